@@ -1,0 +1,142 @@
+// The interface every scoring factor implements, and the records it returns.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "evaluation/analysis.h"
+#include "evaluation/number_text.h"
+#include "input/lookups.h"
+#include "input/records.h"
+
+namespace draftcore {
+
+// Where a reason's points number stands in its sentence, so that rescaling can
+// rewrite that number and nothing else. `size` covers a leading "-" if the
+// factor wrote one.
+struct PointsSlot {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+  PointsFormat format = PointsFormat::Short;
+};
+
+struct ScoreReason {
+  double point_shift = 0.0;
+  NameList friendly_contributors;
+  NameList enemy_contributors;
+  std::string label_string;
+  std::string display_string;
+  PointsSlot points;
+
+  // Appends `shown` to display_string in `format` and records it as the slot.
+  void append_points(double shown, PointsFormat format) {
+    std::string text = format_points(shown, format);
+    points = {display_string.size(), text.size(), format};
+    display_string += text;
+  }
+
+  // Appends literal text pieces to display_string.
+  template <class... Parts>
+  void append(const Parts&... parts) {
+    (display_string.append(std::string_view(parts)), ...);
+  }
+};
+
+// A factor's reasons keyed by a text of the factor's choosing. Iterates in the
+// order keys were first inserted; lookups by key are hashed.
+class ReasonMap {
+ public:
+  struct Entry {
+    std::string key;
+    ScoreReason reason;
+  };
+
+  ReasonMap() = default;
+  ReasonMap(ReasonMap&&) noexcept = default;
+  ReasonMap& operator=(ReasonMap&&) noexcept = default;
+  // The index holds views of the keys, so a copy would dangle.
+  ReasonMap(const ReasonMap&) = delete;
+  ReasonMap& operator=(const ReasonMap&) = delete;
+
+  ScoreReason* find(std::string_view key) {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].reason;
+  }
+
+  // Inserts a new reason, or replaces the one under `key` in its place.
+  ScoreReason& insert_or_assign(std::string key, ScoreReason reason) {
+    if (ScoreReason* existing = find(key)) return *existing = std::move(reason);
+    const bool relocates = entries_.size() == entries_.capacity();
+    entries_.push_back({std::move(key), std::move(reason)});
+    if (relocates) {
+      reindex();
+    } else {
+      index_.emplace(entries_.back().key, entries_.size() - 1);
+    }
+    return entries_.back().reason;
+  }
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  auto begin() { return entries_.begin(); }
+  auto end() { return entries_.end(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+  // Sum of the reasons' points in insertion order, starting from 0.0.
+  double total() const {
+    double sum = 0.0;
+    for (const Entry& entry : entries_) sum += entry.reason.point_shift;
+    return sum;
+  }
+
+ private:
+  void reindex() {
+    index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);
+  }
+
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string_view, std::size_t> index_;
+};
+
+struct FactorScore {
+  std::string_view id;
+  std::string_view label_string;
+  ReasonMap score_reasons;
+  double raw_score = 0.0;
+};
+
+// The win-rate maps every factor reads, and the solo lookup with its warning.
+struct WinRateTables {
+  const RateTable& against;
+  const RateTable& with;
+  const RateRow& solo;
+  WarningLog& warnings;
+
+  double solo_win_rate(std::string_view name) const { return draftcore::solo_win_rate(solo, name, warnings); }
+};
+
+// One scoring factor. Implementations hold no state; each reads its own slider
+// from the payload and applies its weight itself.
+class Scorer {
+ public:
+  virtual ~Scorer() = default;
+  virtual std::string_view id() const = 0;
+  virtual std::size_t slider_index() const = 0;
+  virtual std::string_view label() const = 0;
+  virtual FactorScore compute(const HeroDetail& candidate, const InputPayload& payload,
+                              const DraftAnalysis& analysis, const WinRateTables& tables) const = 0;
+
+ protected:
+  // An empty score carrying this factor's id and label.
+  FactorScore empty_score() const { return FactorScore{id(), label(), {}, 0.0}; }
+  // The weight of this factor's slider.
+  double weight(const InputPayload& payload) const { return slider_weight(payload.sliders[slider_index()]); }
+};
+
+}  // namespace draftcore

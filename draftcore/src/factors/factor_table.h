@@ -1,0 +1,16 @@
+// The thirteen scoring factors in evaluation order.
+#pragma once
+
+#include <array>
+
+#include "evaluation/scorer.h"
+
+namespace draftcore {
+
+inline constexpr std::size_t kFactorCount = 13;
+
+// The fixed table of factors, in the order their results enter a candidate's
+// list. The factors are stateless constants.
+const std::array<const Scorer*, kFactorCount>& factor_table();
+
+}  // namespace draftcore

@@ -1,0 +1,43 @@
+// Name lookups in the win-rate maps, with the neutral default and the warning
+// line a missing entry produces.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "input/records.h"
+
+namespace draftcore {
+
+// The warning lines of one call, in the order they arise. The caller writes
+// them to standard error.
+struct WarningLog {
+  std::string text;
+
+  // Appends one line: the parts in order, then a line feed.
+  template <class... Parts>
+  void line(const Parts&... parts) {
+    (text.append(std::string_view(parts)), ...);
+    text.push_back('\n');
+  }
+};
+
+// The win rate a missing entry counts as.
+inline constexpr double kNeutralWinRate = 0.5;
+
+// soloWr[name], or 0.5 with a warning line when the hero has no entry.
+inline double solo_win_rate(const RateRow& solo, std::string_view name, WarningLog& log) {
+  if (auto it = solo.find(name); it != solo.end()) return it->second;
+  log.line("Failed to find solo win rates for ", name, ", is there a new hero?");
+  return kNeutralWinRate;
+}
+
+// table[hero][other], or null when either level has no entry.
+inline const double* find_pair_rate(const RateTable& table, std::string_view hero, std::string_view other) {
+  auto row = table.find(hero);
+  if (row == table.end()) return nullptr;
+  auto entry = row->second.find(other);
+  return entry == row->second.end() ? nullptr : &entry->second;
+}
+
+}  // namespace draftcore

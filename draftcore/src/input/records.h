@@ -1,0 +1,100 @@
+// The records a draft description is decoded into. One InputPayload per call,
+// read-only once decoded.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace draftcore {
+
+// Hash for unordered maps keyed by std::string that also accepts string_view
+// lookups, so a lookup by name never allocates.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+template <class Value>
+using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+
+using NameList = std::vector<std::string>;
+
+struct Tag {
+  std::string tag_name;
+  std::optional<double> ratio;
+  std::optional<NameList> hero;
+};
+
+// The tag's amount where a missing ratio counts as one.
+inline double ratio_or_one(const Tag& tag) { return tag.ratio.value_or(1.0); }
+
+struct PlayerWinRate {
+  std::uint32_t games = 0;
+  std::uint32_t wins = 0;
+};
+
+// Positions "1" to "5" are ordinals 0 to 4; "ALL" is no particular position.
+enum class Role : std::uint8_t { Pos1, Pos2, Pos3, Pos4, Pos5, All };
+
+struct HeroDetail {
+  std::string name;
+  std::vector<Tag> direct_counters;
+  std::vector<Tag> provides_to_team;
+  std::vector<Tag> requires_from_team;
+  std::vector<Tag> requires_from_enemy;
+  double farm_requirement = 0.0;
+  std::array<double, 4> power_curve{};  // laning, early, mid, late
+  std::optional<NameList> forbidden_roles;
+  std::optional<PlayerWinRate> player_win_rate;
+  std::optional<PlayerWinRate> player_win_rate_against;
+};
+
+// Slider indices, in the order of the "sliders" record.
+enum SliderIndex : std::size_t {
+  kCounteringEnemyTags,
+  kFulfillingRequirements,
+  kTeamSynergies,
+  kUnsupportedByTeam,
+  kEnemyCounterProvisions,
+  kDirectlyCountered,
+  kIsDirectCounter,
+  kFarmSensitivity,
+  kOutOfRolePick,
+  kPersonalWinRate,
+  kTeamWinRate,
+  kEnemyWinRate,
+  kPowerCurveFix,
+  kSliderCount
+};
+
+using Sliders = std::array<double, kSliderCount>;
+
+using RateRow = NameMap<double>;      // other hero -> win rate
+using RateTable = NameMap<RateRow>;   // hero -> row
+
+struct InputPayload {
+  std::vector<HeroDetail> hero_configs;
+  NameList player_current_team;
+  NameList enemy_current_team;
+  Role player_role = Role::All;
+  Sliders sliders{};
+  RateTable win_rate_against;
+  RateTable win_rate_with;
+  RateRow solo_wr;
+  NameList default_requirements;
+};
+
+// The first "heroConfigs" entry with this name, or null.
+inline const HeroDetail* find_hero(const InputPayload& payload, std::string_view name) {
+  for (const HeroDetail& hero : payload.hero_configs)
+    if (hero.name == name) return &hero;
+  return nullptr;
+}
+
+}  // namespace draftcore

@@ -1,0 +1,52 @@
+// The three steps of a scan that talk to the window system. The scan's main
+// flow is written against this interface; Windows implements it for real and
+// the tests implement it in memory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace pickscope {
+
+// The game window's position and size after DPI scaling.
+struct WindowDims {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// The part of the window's client area to capture.
+struct CaptureRequest {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// Captured pixels: rows top to bottom, bytes R, G, B, A per pixel.
+struct CapturedPixels {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// An opaque window handle (an HWND on Windows).
+using WindowHandle = std::uintptr_t;
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  // Measures the window with this exact title; nothing when it is not found or
+  // its placement cannot be read.
+  virtual std::optional<WindowDims> get_dims(std::string_view title) = 0;
+  // Looks the window up again for its handle; nothing when it is not found.
+  virtual std::optional<WindowHandle> find_game_window(std::string_view title) = 0;
+  // Captures the requested area of the window's client area. Throws FatalError
+  // (fatal.h) carrying the failing call's error code.
+  virtual CapturedPixels capture_window_area(WindowHandle window, const CaptureRequest& request) = 0;
+};
+
+}  // namespace pickscope
