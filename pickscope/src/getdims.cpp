@@ -1,0 +1,34 @@
+#include "getdims.h"
+
+#include <cmath>
+#include <limits>
+
+namespace pickscope {
+namespace {
+
+// Truncation toward zero that saturates at the int32 range; NaN gives 0.
+std::int32_t saturating_trunc(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (v < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+WindowDims scale_placement(const EdgeRect& normal_position, std::uint32_t dpi) {
+  const float scale = static_cast<float>(dpi) / 96.0f;
+  const float left = static_cast<float>(normal_position.left) * scale;
+  const float top = static_cast<float>(normal_position.top) * scale;
+  const float right = static_cast<float>(normal_position.right) * scale;
+  const float bottom = static_cast<float>(normal_position.bottom) * scale;
+  return {saturating_trunc(left), saturating_trunc(top), saturating_trunc(right - left),
+          saturating_trunc(bottom - top)};
+}
+
+CaptureRequest capture_request_for(std::int32_t measured_width) {
+  constexpr std::int32_t kBarCaptureHeight = 200;
+  return {0, 0, measured_width == 1536 ? 1920 : measured_width, kBarCaptureHeight};
+}
+
+}  // namespace pickscope

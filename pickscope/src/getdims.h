@@ -1,0 +1,28 @@
+// Measuring the game window: the arithmetic of the DPI-scaled placement and
+// the capture request derived from the measured width.
+#pragma once
+
+#include <cstdint>
+
+#include "platform.h"
+
+namespace pickscope {
+
+// A window rectangle as Windows reports it (left, top, right, bottom).
+struct EdgeRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+// Scales the normal-position edges by dpi / 96 in single precision and converts
+// x, y and the differences of the scaled edges to integers by saturating
+// truncation.
+WindowDims scale_placement(const EdgeRect& normal_position, std::uint32_t dpi);
+
+// Origin (0, 0), height 200; width 1920 for a window measured 1536 wide, else
+// the measured width.
+CaptureRequest capture_request_for(std::int32_t measured_width);
+
+}  // namespace pickscope

@@ -1,0 +1,27 @@
+// The hash library's entries and the decoding of their text forms.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pickscope {
+
+// One library entry: a reference picture's name and fingerprint.
+struct ImportedHash {
+  std::string name;
+  std::string hash;                     // base64 of the 8-byte block hash, unpadded
+  std::vector<std::uint64_t> avg_color; // mean R, G, B per colour strip
+};
+
+// Parses the library text (a JSON array of entries, each an object with "name",
+// "hash" and "avg_color", or a three-element array in that order). Throws
+// FatalError("Failed to deserialize", description with line and column).
+std::vector<ImportedHash> parse_hash_library(std::string_view text);
+
+// Decodes strict unpadded standard base64. Throws
+// FatalError("couldn't re-hash", the kind of fault).
+std::vector<std::uint8_t> decode_hash_text(std::string_view text);
+
+}  // namespace pickscope
