@@ -1,0 +1,156 @@
+#include "evaluation/analysis.h"
+
+#include <algorithm>
+#include <span>
+
+namespace draftcore {
+namespace {
+
+using TagList = std::vector<Tag> HeroDetail::*;
+
+// Copies of the tags in list `field` of every member that has a configuration,
+// members in order.
+std::vector<Tag> collect(const InputPayload& payload, const NameList& team, TagList field) {
+  std::vector<Tag> tags;
+  for (const std::string& member : team)
+    if (const HeroDetail* hero = find_hero(payload, member))
+      tags.insert(tags.end(), (hero->*field).begin(), (hero->*field).end());
+  return tags;
+}
+
+// What is left of `wanted` once `offered` is subtracted tag by tag; only the
+// first offer of a tag name counts.
+std::vector<Tag> net_tags(std::span<const Tag> wanted, std::span<const Tag> offered) {
+  std::vector<Tag> left;
+  for (const Tag& want : wanted) {
+    auto offer = std::find_if(offered.begin(), offered.end(),
+                              [&](const Tag& t) { return t.tag_name == want.tag_name; });
+    const double remaining = ratio_or_one(want) - (offer == offered.end() ? 0.0 : ratio_or_one(*offer));
+    if (remaining > 0.0) left.push_back(Tag{want.tag_name, remaining, want.hero});
+  }
+  return left;
+}
+
+// One entry per tag name, amounts added up, most first (stable).
+std::vector<Tag> merge_tags(std::vector<Tag> tags) {
+  std::vector<Tag> merged;
+  for (Tag& tag : tags) {
+    auto entry = std::find_if(merged.begin(), merged.end(),
+                              [&](const Tag& t) { return t.tag_name == tag.tag_name; });
+    if (entry == merged.end()) {
+      merged.push_back(std::move(tag));
+    } else if (!tag.ratio) {
+      // A repeated tag without an amount counts as two in all, whatever came before.
+      entry->ratio = 2.0;
+    } else {
+      entry->ratio = ratio_or_one(*entry) + *tag.ratio;
+      if (tag.hero) {
+        if (entry->hero) {
+          entry->hero->insert(entry->hero->end(), tag.hero->begin(), tag.hero->end());
+        } else {
+          entry->hero = std::move(tag.hero);
+        }
+      }
+    }
+  }
+  std::stable_sort(merged.begin(), merged.end(),
+                   [](const Tag& a, const Tag& b) { return ratio_or_one(a) > ratio_or_one(b); });
+  return merged;
+}
+
+// Sum of the power curves of the configurations named in the team; each
+// configuration counts once however often it is named.
+PowerCurve team_curve(const InputPayload& payload, const NameList& team) {
+  PowerCurve curve;
+  for (const HeroDetail& hero : payload.hero_configs) {
+    if (std::find(team.begin(), team.end(), hero.name) == team.end()) continue;
+    curve.laning += hero.power_curve[0];
+    curve.early += hero.power_curve[1];
+    curve.mid += hero.power_curve[2];
+    curve.late += hero.power_curve[3];
+  }
+  return curve;
+}
+
+// Pair rate with the neutral default and a warning naming `other` as `hero`.
+double pair_rate(const RateTable& table, const std::string& hero, const std::string& other,
+                 std::string_view relation, WarningLog& log) {
+  if (const double* rate = find_pair_rate(table, hero, other)) return *rate;
+  log.line("Failed to find win rates ", relation, " ", other, " as ", hero, ", is there a new hero?");
+  return kNeutralWinRate;
+}
+
+// Estimated win rate of side `team` against side `opponents`: the mean of the
+// members' solo rates, their rates against the opponents and with each other.
+double draft_win_rate(const InputPayload& payload, const NameList& team, const NameList& opponents,
+                      WarningLog& log) {
+  if (team.empty()) return kNeutralWinRate;
+
+  double solo = 0.0;
+  for (const std::string& member : team) solo += solo_win_rate(payload.solo_wr, member, log);
+  solo /= static_cast<double>(team.size());
+
+  double against = kNeutralWinRate;
+  if (!opponents.empty()) {
+    double sum = 0.0;
+    for (const std::string& member : team)
+      for (const std::string& opponent : opponents)
+        sum += pair_rate(payload.win_rate_against, member, opponent, "against", log);
+    against = sum / static_cast<double>(team.size() * opponents.size());
+  }
+
+  double with = kNeutralWinRate;
+  if (team.size() > 1) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < team.size(); ++i)
+      for (std::size_t j = 0; j < team.size(); ++j)
+        if (i != j) sum += pair_rate(payload.win_rate_with, team[i], team[j], "with", log);
+    with = sum / static_cast<double>(team.size() * (team.size() - 1));
+  }
+
+  return (solo + against + with) / 3.0;
+}
+
+}  // namespace
+
+DraftAnalysis analyse_draft(const InputPayload& payload, WarningLog& log) {
+  const NameList& P = payload.player_current_team;
+  const NameList& E = payload.enemy_current_team;
+
+  const std::vector<Tag> enemy_provides = collect(payload, E, &HeroDetail::provides_to_team);
+  const std::vector<Tag> enemy_requires = collect(payload, E, &HeroDetail::requires_from_team);
+  const std::vector<Tag> enemy_countered = collect(payload, E, &HeroDetail::requires_from_enemy);
+
+  const std::vector<Tag> player_provides = collect(payload, P, &HeroDetail::provides_to_team);
+  const std::vector<Tag> player_countered = collect(payload, P, &HeroDetail::requires_from_enemy);
+  std::vector<Tag> player_requires = collect(payload, P, &HeroDetail::requires_from_team);
+  for (const std::string& requirement : payload.default_requirements)
+    player_requires.push_back(Tag{requirement, 1.0, NameList{"default"}});
+
+  DraftAnalysis analysis;
+  TeamAnalysis& player = analysis.player;
+  player.members = P;
+  player.team_type = TeamType::PlayerTeam;
+  player.raw_provides = merge_tags(player_provides);
+  player.raw_requires = merge_tags(player_requires);
+  player.raw_countered_by = merge_tags(player_countered);
+  player.net_requires = merge_tags(net_tags(player_requires, player_provides));
+  player.unmet_counters = merge_tags(net_tags(player_countered, enemy_provides));
+  player.team_power_curve = team_curve(payload, P);
+  player.net_draft_win_rate = draft_win_rate(payload, P, E, log);
+
+  TeamAnalysis& enemy = analysis.enemy;
+  enemy.members = E;
+  enemy.team_type = TeamType::EnemyTeam;
+  enemy.raw_provides = merge_tags(enemy_provides);
+  enemy.raw_requires = merge_tags(enemy_requires);
+  enemy.raw_countered_by = merge_tags(enemy_countered);
+  enemy.net_requires = merge_tags(net_tags(enemy_requires, enemy_provides));
+  enemy.unmet_counters = merge_tags(net_tags(enemy_countered, player_provides));
+  enemy.team_power_curve = team_curve(payload, E);
+  enemy.net_draft_win_rate = draft_win_rate(payload, E, P, log);
+
+  return analysis;
+}
+
+}  // namespace draftcore

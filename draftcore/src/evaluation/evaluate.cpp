@@ -1,0 +1,120 @@
+#include "evaluation/evaluate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace draftcore {
+namespace {
+
+// Mean rate of the candidate against the enemy members; 0.5 without a row or
+// without enemies.
+double game_win_rate(const InputPayload& payload, const HeroDetail& candidate, const NameList& enemies,
+                     WarningLog& log) {
+  auto row = payload.win_rate_against.find(candidate.name);
+  if (row == payload.win_rate_against.end() || enemies.empty()) return kNeutralWinRate;
+  double sum = 0.0;
+  for (const std::string& enemy : enemies) {
+    if (auto entry = row->second.find(enemy); entry != row->second.end()) {
+      sum += entry->second;
+    } else {
+      log.line("Failed to find win rate against ", enemy, " as ", candidate.name, ", is there a new hero?");
+      sum += kNeutralWinRate;
+    }
+  }
+  return sum / static_cast<double>(enemies.size());
+}
+
+HeroEvaluation score_candidate(const HeroDetail& candidate, const InputPayload& payload,
+                               const DraftAnalysis& analysis, const WinRateTables& tables,
+                               std::span<const Scorer* const> factors, WarningLog& log) {
+  HeroEvaluation evaluation;
+  evaluation.hero = &candidate;
+  evaluation.scoring.reserve(factors.size());
+  for (const Scorer* factor : factors)
+    evaluation.scoring.push_back(factor->compute(candidate, payload, analysis, tables));
+  std::stable_sort(evaluation.scoring.begin(), evaluation.scoring.end(),
+                   [](const FactorScore& a, const FactorScore& b) { return a.raw_score > b.raw_score; });
+  evaluation.hero_global_win_rate = tables.solo_win_rate(candidate.name);
+  evaluation.hero_game_win_rate = game_win_rate(payload, candidate, analysis.enemy.members, log);
+  return evaluation;
+}
+
+// The candidate's first score of factor `id`, or null.
+FactorScore* find_factor(HeroEvaluation& evaluation, std::string_view id) {
+  for (FactorScore& score : evaluation.scoring)
+    if (score.id == id) return &score;
+  return nullptr;
+}
+
+// Rewrites the magnitude in the reason's points slot when its text changes,
+// keeping a leading "-" the factor wrote.
+void rewrite_points(ScoreReason& reason, double old_points, double new_points) {
+  const std::string old_text = format_points(std::fabs(old_points), reason.points.format);
+  const std::string new_text = format_points(std::fabs(new_points), reason.points.format);
+  if (old_text == new_text) return;
+  PointsSlot& slot = reason.points;
+  if (slot.size == 0) return;  // the sentence shows no points
+  const std::size_t sign = reason.display_string[slot.offset] == '-' ? 1 : 0;
+  reason.display_string.replace(slot.offset + sign, slot.size - sign, new_text);
+  slot.size = sign + new_text.size();
+}
+
+}  // namespace
+
+void rescale(std::vector<HeroEvaluation>& heroes) {
+  if (heroes.empty()) return;
+
+  std::vector<std::string_view> ids;
+  for (const FactorScore& score : heroes.front().scoring) ids.push_back(score.id);
+
+  std::vector<FactorScore*> scores;
+  for (std::string_view id : ids) {
+    scores.clear();
+    for (HeroEvaluation& evaluation : heroes)
+      if (FactorScore* score = find_factor(evaluation, id)) scores.push_back(score);
+
+    const double n = static_cast<double>(scores.size());
+    double mean = 0.0;
+    for (const FactorScore* score : scores) mean += score->raw_score;
+    mean /= n;
+    double variance = 0.0;
+    for (const FactorScore* score : scores) variance += (score->raw_score - mean) * (score->raw_score - mean);
+    const double sd = std::sqrt(variance / n);
+    const double scale = std::max(sd, 2.0);
+
+    for (FactorScore* score : scores) {
+      const double x = score->raw_score;
+      const double y = sd < 1e-10 ? 0.0 : x / scale;
+      const double ratio = std::fabs(x) > 1e-12 ? y / x : 0.0;
+      score->raw_score = y;
+      for (ReasonMap::Entry& entry : score->score_reasons) {
+        ScoreReason& reason = entry.reason;
+        const double old_points = reason.point_shift;
+        reason.point_shift *= ratio;
+        rewrite_points(reason, old_points, reason.point_shift);
+      }
+    }
+  }
+}
+
+EvaluationDocument evaluate(const InputPayload& payload, std::span<const Scorer* const> factors,
+                            WarningLog& log) {
+  EvaluationDocument document;
+  document.teams = analyse_draft(payload, log);
+  const WinRateTables tables{payload.win_rate_against, payload.win_rate_with, payload.solo_wr, log};
+
+  document.heroes.reserve(payload.hero_configs.size());
+  for (const HeroDetail& candidate : payload.hero_configs)
+    document.heroes.push_back(score_candidate(candidate, payload, document.teams, tables, factors, log));
+
+  rescale(document.heroes);
+  for (HeroEvaluation& evaluation : document.heroes) {
+    evaluation.total_score = 0.0;
+    for (const FactorScore& score : evaluation.scoring) evaluation.total_score += score.raw_score;
+  }
+  std::stable_sort(document.heroes.begin(), document.heroes.end(),
+                   [](const HeroEvaluation& a, const HeroEvaluation& b) { return a.total_score > b.total_score; });
+  return document;
+}
+
+}  // namespace draftcore

@@ -1,0 +1,39 @@
+// Scores every configured hero as the player's next pick, rescales each factor
+// across the candidates and ranks them.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "evaluation/analysis.h"
+#include "evaluation/scorer.h"
+
+namespace draftcore {
+
+struct HeroEvaluation {
+  const HeroDetail* hero = nullptr;  // the candidate's input record, written back unchanged
+  double hero_global_win_rate = kNeutralWinRate;
+  double hero_game_win_rate = kNeutralWinRate;
+  std::vector<FactorScore> scoring;
+  double total_score = 0.0;
+};
+
+// The result of one call. It refers to the payload's hero records, so it must
+// not outlive the payload.
+struct EvaluationDocument {
+  std::vector<HeroEvaluation> heroes;
+  DraftAnalysis teams;
+};
+
+// Analyses the teams, scores every "heroConfigs" entry with `factors` in their
+// order, rescales, totals and ranks. Warning lines go to `log` in the order the
+// lookups happen.
+EvaluationDocument evaluate(const InputPayload& payload, std::span<const Scorer* const> factors,
+                            WarningLog& log);
+
+// Divides each factor's points by max(standard deviation across candidates, 2),
+// or zeroes them when all candidates score alike, and rewrites the points
+// number in every reason's sentence to match.
+void rescale(std::vector<HeroEvaluation>& heroes);
+
+}  // namespace draftcore

@@ -1,0 +1,204 @@
+#include "evaluation/evaluate.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+
+namespace draftcore {
+namespace {
+
+// A factor whose points per candidate come from a table: each entry makes one
+// reason "<prefix><points><suffix>" under the given key.
+class TableScorer : public Scorer {
+ public:
+  struct Reason {
+    std::string key;
+    double points;
+    std::string prefix;
+    std::string suffix;
+  };
+
+  TableScorer(std::string_view id, PointsFormat format, std::map<std::string, std::vector<Reason>> reasons)
+      : id_(id), format_(format), reasons_(std::move(reasons)) {}
+
+  std::string_view id() const override { return id_; }
+  std::size_t slider_index() const override { return 0; }
+  std::string_view label() const override { return id_; }
+  FactorScore compute(const HeroDetail& candidate, const InputPayload&, const DraftAnalysis&,
+                      const WinRateTables&) const override {
+    FactorScore score = empty_score();
+    if (auto it = reasons_.find(candidate.name); it != reasons_.end()) {
+      for (const Reason& r : it->second) {
+        ScoreReason reason;
+        reason.point_shift = r.points;
+        reason.label_string = r.key;
+        reason.append(r.prefix);
+        reason.append_points(std::abs(r.points), format_);
+        reason.append(r.suffix);
+        score.score_reasons.insert_or_assign(r.key, std::move(reason));
+      }
+    }
+    score.raw_score = score.score_reasons.total();
+    return score;
+  }
+
+ private:
+  std::string_view id_;
+  PointsFormat format_;
+  std::map<std::string, std::vector<Reason>> reasons_;
+};
+
+InputPayload candidates(std::initializer_list<const char*> names) {
+  InputPayload payload;
+  for (const char* name : names) {
+    HeroDetail hero;
+    hero.name = name;
+    payload.hero_configs.push_back(hero);
+    payload.solo_wr[name] = 0.5;
+  }
+  return payload;
+}
+
+const ScoreReason& reason(const HeroEvaluation& hero, std::string_view factor, std::string_view key) {
+  for (const FactorScore& score : hero.scoring)
+    if (score.id == factor)
+      for (const auto& entry : score.score_reasons)
+        if (entry.key == key) return entry.reason;
+  throw std::runtime_error("no such reason");
+}
+
+const HeroEvaluation& by_name(const EvaluationDocument& document, std::string_view name) {
+  for (const HeroEvaluation& hero : document.heroes)
+    if (hero.hero->name == name) return hero;
+  throw std::runtime_error("no such hero");
+}
+
+TEST(Evaluate, SingleCandidateHasEveryPointZeroed) {
+  const TableScorer shorter("short", PointsFormat::Short, {{"A", {{"k", 4.0, "Gains ", " point(s)"}}}});
+  const TableScorer fixed("fixed", PointsFormat::TwoDecimals, {{"A", {{"k", -1.5, "Loses ", " points"}}}});
+  const std::array<const Scorer*, 2> factors{&shorter, &fixed};
+  const InputPayload payload = candidates({"A"});
+  WarningLog log;
+  const EvaluationDocument document = evaluate(payload, factors, log);
+  const HeroEvaluation& a = document.heroes.at(0);
+  EXPECT_EQ(a.total_score, 0.0);
+  EXPECT_EQ(reason(a, "short", "k").display_string, "Gains 0 point(s)");
+  EXPECT_EQ(reason(a, "short", "k").point_shift, 0.0);
+  EXPECT_EQ(reason(a, "fixed", "k").display_string, "Loses 0.00 points");
+  // scoring keeps the order of the points compute returned: 4 before -1.5
+  EXPECT_EQ(a.scoring[0].id, "short");
+  EXPECT_EQ(log.text, "");
+}
+
+TEST(Evaluate, DividesByTheStandardDeviationOrTwoWhicheverIsLarger) {
+  const TableScorer wide("wide", PointsFormat::Short,
+                         {{"A", {{"k", 10.0, "Gains ", " points"}}}, {"B", {{"k", 14.0, "Gains ", " points"}}}});
+  const TableScorer fixed("fixed", PointsFormat::TwoDecimals,
+                          {{"A", {{"k", 10.0, "Gains ", ""}}}, {"B", {{"k", 14.0, "Gains ", ""}}}});
+  const TableScorer narrow("narrow", PointsFormat::Short,
+                           {{"A", {{"k", 1.0, "+", ""}}}, {"B", {{"k", 2.0, "+", ""}}}});
+  const std::array<const Scorer*, 3> factors{&wide, &fixed, &narrow};
+  const InputPayload payload = candidates({"A", "B"});
+  WarningLog log;
+  const EvaluationDocument document = evaluate(payload, factors, log);
+  const HeroEvaluation& a = by_name(document, "A");
+  const HeroEvaluation& b = by_name(document, "B");
+  EXPECT_EQ(reason(a, "wide", "k").display_string, "Gains 5 points");
+  EXPECT_EQ(reason(b, "wide", "k").display_string, "Gains 7 points");
+  EXPECT_EQ(reason(a, "fixed", "k").display_string, "Gains 5.00");
+  EXPECT_EQ(reason(b, "fixed", "k").display_string, "Gains 7.00");
+  EXPECT_EQ(reason(a, "narrow", "k").point_shift, 0.5);  // sd 0.5 < 2
+  EXPECT_EQ(reason(b, "narrow", "k").display_string, "+1");
+  EXPECT_EQ(b.total_score, 7.0 + 7.0 + 1.0);
+  EXPECT_EQ(document.heroes[0].hero->name, "B");
+}
+
+TEST(Evaluate, RewritesOnlyThePointsSlotNotNamesHoldingTheSameDigits) {
+  // "Hero4" and "4.0" around the points must survive the rewrite of 4 into 2.
+  const TableScorer factor("f", PointsFormat::Short,
+                           {{"A", {{"k", -4.0, "Loses ", " as countered by Hero4 (4 games)"}}},
+                            {"B", {{"k", 4.0, "Gains ", " for 4"}}}});
+  const std::array<const Scorer*, 1> factors{&factor};
+  const InputPayload payload = candidates({"A", "B"});
+  WarningLog log;
+  const EvaluationDocument document = evaluate(payload, factors, log);
+  // sd = 4, scale 4: -4 -> -1, 4 -> 1
+  EXPECT_EQ(reason(by_name(document, "A"), "f", "k").display_string, "Loses 1 as countered by Hero4 (4 games)");
+  EXPECT_EQ(reason(by_name(document, "B"), "f", "k").display_string, "Gains 1 for 4");
+}
+
+TEST(Evaluate, KeepsASignTheFactorWroteAndLeavesEqualTextsAlone) {
+  class SignedScorer : public Scorer {
+   public:
+    std::string_view id() const override { return "signed"; }
+    std::size_t slider_index() const override { return 0; }
+    std::string_view label() const override { return "Signed"; }
+    FactorScore compute(const HeroDetail& candidate, const InputPayload&, const DraftAnalysis&,
+                        const WinRateTables&) const override {
+      FactorScore score = empty_score();
+      ScoreReason reason;
+      reason.point_shift = candidate.name == "A" ? -6.0 : 6.0;
+      reason.append("Gains ");
+      reason.append_points(reason.point_shift, PointsFormat::Short);  // a raw, signed number
+      reason.append(" point(s)");
+      score.raw_score = reason.point_shift;
+      score.score_reasons.insert_or_assign("k", std::move(reason));
+      return score;
+    }
+  } factor;
+  const std::array<const Scorer*, 1> factors{&factor};
+  const InputPayload payload = candidates({"A", "B"});
+  WarningLog log;
+  const EvaluationDocument document = evaluate(payload, factors, log);
+  EXPECT_EQ(reason(by_name(document, "A"), "signed", "k").display_string, "Gains -1 point(s)");
+  EXPECT_EQ(reason(by_name(document, "B"), "signed", "k").display_string, "Gains 1 point(s)");
+}
+
+TEST(Evaluate, CancellingReasonsGetRatioZero) {
+  const TableScorer factor("f", PointsFormat::Short,
+                           {{"A", {{"up", 1.0, "+", ""}, {"down", -1.0, "-", ""}}}, {"B", {{"up", 8.0, "+", ""}}}});
+  const std::array<const Scorer*, 1> factors{&factor};
+  const InputPayload payload = candidates({"A", "B"});
+  WarningLog log;
+  const EvaluationDocument document = evaluate(payload, factors, log);
+  const HeroEvaluation& a = by_name(document, "A");
+  EXPECT_EQ(reason(a, "f", "up").point_shift, 0.0);
+  EXPECT_EQ(reason(a, "f", "up").display_string, "+0");
+  EXPECT_EQ(reason(a, "f", "down").display_string, "-0");
+  EXPECT_EQ(reason(by_name(document, "B"), "f", "up").point_shift, 2.0);
+}
+
+TEST(Evaluate, EqualTotalsKeepInputOrder) {
+  const TableScorer factor("f", PointsFormat::Short, {{"B", {{"k", 3.0, "", ""}}}});
+  const std::array<const Scorer*, 1> factors{&factor};
+  const InputPayload payload = candidates({"C", "A", "B", "D"});
+  WarningLog log;
+  const EvaluationDocument document = evaluate(payload, factors, log);
+  std::vector<std::string> order;
+  for (const HeroEvaluation& hero : document.heroes) order.push_back(hero.hero->name);
+  EXPECT_EQ(order, (std::vector<std::string>{"B", "C", "A", "D"}));
+}
+
+TEST(Evaluate, GameWinRateAgainstTheEnemyMembers) {
+  InputPayload payload = candidates({"A", "B", "C"});
+  payload.solo_wr.erase("C");
+  payload.enemy_current_team = {"X", "Y"};
+  payload.solo_wr["X"] = payload.solo_wr["Y"] = 0.5;
+  payload.win_rate_against = {{"A", {{"X", 0.6}, {"Y", 0.7}}}, {"B", {{"X", 0.6}}},
+                              {"X", {{"A", 0.5}, {"B", 0.5}, {"C", 0.5}}},
+                              {"Y", {{"A", 0.5}, {"B", 0.5}, {"C", 0.5}}}};
+  payload.win_rate_with = {{"X", {{"Y", 0.5}}}, {"Y", {{"X", 0.5}}}};
+  WarningLog log;
+  const EvaluationDocument document = evaluate(payload, {}, log);
+  EXPECT_DOUBLE_EQ(by_name(document, "A").hero_game_win_rate, 0.65);
+  EXPECT_DOUBLE_EQ(by_name(document, "B").hero_game_win_rate, 0.55);  // Y counts 0.5, with a warning
+  EXPECT_EQ(by_name(document, "C").hero_game_win_rate, 0.5);          // no row: no warning
+  EXPECT_EQ(by_name(document, "C").hero_global_win_rate, 0.5);
+  EXPECT_EQ(log.text,
+            "Failed to find win rate against Y as B, is there a new hero?\n"
+            "Failed to find solo win rates for C, is there a new hero?\n");
+}
+
+}  // namespace
+}  // namespace draftcore

@@ -1,0 +1,42 @@
+#include "evaluation/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace draftcore {
+namespace {
+
+TEST(PointsText, RoundsToTwoDecimalsAndDropsTrailingZeros) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {2.5, "2.5"},   {4.0, "4"},     {0.004, "0"},      {1.239, "1.24"}, {100.0, "100"},
+      {0.125, "0.13"},  // halves away from zero
+      {-0.125, "-0.13"}, {-4.0, "-4"}, {0.1 + 0.2, "0.3"}, {1234.5678, "1234.57"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(points_text(c.value), c.text) << c.value;
+}
+
+TEST(FixedText, WritesExactDecimals) {
+  EXPECT_EQ(fixed_text(3.0, 2), "3.00");
+  EXPECT_EQ(fixed_text(1.3636363636, 2), "1.36");
+  EXPECT_EQ(fixed_text(45.4545, 1), "45.5");
+  EXPECT_EQ(fixed_text(54.9, 0), "55");
+  EXPECT_EQ(format_points(4.0, PointsFormat::Short), "4");
+  EXPECT_EQ(format_points(4.0, PointsFormat::TwoDecimals), "4.00");
+}
+
+TEST(SliderWeight, IsTenToThePowerOfTheDistanceFromFiveOverTwoAndAHalf) {
+  EXPECT_EQ(slider_weight(5.0), 1.0);
+  EXPECT_NEAR(slider_weight(7.5), 10.0, 1e-12);
+  EXPECT_NEAR(slider_weight(10.0), 100.0, 1e-10);
+  EXPECT_NEAR(slider_weight(2.5), 0.1, 1e-15);
+  EXPECT_EQ(slider_weight(0.0), 0.0);
+  EXPECT_EQ(slider_weight(-3.0), 0.0);
+  EXPECT_FALSE(std::signbit(slider_weight(-0.0)));
+}
+
+}  // namespace
+}  // namespace draftcore

@@ -1,0 +1,123 @@
+#include "evaluation/write_document.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace draftcore {
+namespace {
+
+std::string number_text(double v) {
+  std::string out;
+  append_json_number(out, v);
+  return out;
+}
+
+TEST(JsonNumber, ShortestRoundTripInTheFixedLayout) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {3.0, "3.0"},
+      {120.0, "120.0"},
+      {12.5, "12.5"},
+      {-12.5, "-12.5"},
+      {0.5, "0.5"},
+      {0.00012, "0.00012"},
+      {0.00001, "0.00001"},
+      {0.000001, "1e-6"},
+      {1e-7, "1e-7"},
+      {1.5e-7, "1.5e-7"},
+      {1.2345e17, "1.2345e17"},
+      {1e21, "1e21"},
+      {1e16, "1e16"},
+      {1234567890123456.0, "1234567890123456.0"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {-2.0 / 3.0, "-0.6666666666666666"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e308"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {-std::numeric_limits<double>::infinity(), "null"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.text;
+}
+
+TEST(JsonString, EscapesOnlyQuotesBackslashesAndControls) {
+  const struct {
+    std::string_view raw;
+    const char* written;
+  } cases[] = {
+      {"plain", R"("plain")"},
+      {"a\"b", R"("a\"b")"},
+      {"a\\b", R"("a\\b")"},
+      {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
+      {std::string_view("\x01\x1f\0", 3), R"("\u0001\u001f\u0000")"},
+      {"/\x7f", "\"/\x7f\""},
+      {"K\xc3\xa4rl \xe2\x86\x92", "\"K\xc3\xa4rl \xe2\x86\x92\""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    append_json_string(out, c.raw);
+    EXPECT_EQ(out, c.written);
+  }
+}
+
+Tag tag(std::string name, std::optional<double> ratio, std::optional<NameList> hero) {
+  return Tag{std::move(name), ratio, std::move(hero)};
+}
+
+TEST(WriteDocument, EmptyDraftWritesBothCompleteTeams) {
+  EvaluationDocument document;
+  document.teams.enemy.team_type = TeamType::EnemyTeam;
+  EXPECT_EQ(write_document(document),
+            R"({"heroes":[],"team1":{"members":[],"team_type":"PlayerTeam","raw_provides":[],"raw_requires":[],)"
+            R"("raw_countered_by":[],"net_requires":[],"unmet_counters":[],"team_power_curve":{"laning":0.0,)"
+            R"("early":0.0,"mid":0.0,"late":0.0},"net_draft_win_rate":0.5},"team2":{"members":[],"team_type":)"
+            R"("EnemyTeam","raw_provides":[],"raw_requires":[],"raw_countered_by":[],"net_requires":[],)"
+            R"("unmet_counters":[],"team_power_curve":{"laning":0.0,"early":0.0,"mid":0.0,"late":0.0},)"
+            R"("net_draft_win_rate":0.5},"pickOutput":[0.0,0.0,0.0,0.0]})");
+}
+
+TEST(WriteDocument, CandidateWithEveryFieldInOrder) {
+  HeroDetail hero;
+  hero.name = "Axe";
+  hero.direct_counters = {tag("Lina", std::nullopt, std::nullopt)};
+  hero.provides_to_team = {tag("stun", 2.0, NameList{"Axe"})};
+  hero.farm_requirement = 3;
+  hero.power_curve = {1, 2, 3, 4};
+  hero.player_win_rate = PlayerWinRate{4294967295u, 7};
+
+  ReasonMap reasons;
+  ScoreReason reason;
+  reason.point_shift = -0.0;
+  reason.enemy_contributors = {"Lina"};
+  reason.label_string = "countered by Lina";
+  reason.display_string = "Loses 0 as countered by Lina";
+  reasons.insert_or_assign("countered by Lina", std::move(reason));
+
+  EvaluationDocument document;
+  HeroEvaluation evaluation;
+  evaluation.hero = &hero;
+  evaluation.hero_global_win_rate = 0.52;
+  evaluation.hero_game_win_rate = 0.5;
+  evaluation.scoring.push_back(FactorScore{"directly_countered", "Directly Countered", std::move(reasons), 0.0});
+  document.heroes.push_back(std::move(evaluation));
+
+  const std::string text = write_document(document);
+  const std::string expected_hero =
+      R"({"heroes":[{"hero_detail":{"name":"Axe","directCounters":[{"tagName":"Lina","ratio":null,"hero":null}],)"
+      R"("providesToTeam":[{"tagName":"stun","ratio":2.0,"hero":["Axe"]}],"requiresFromTeam":[],)"
+      R"("requiresFromEnemy":[],"farmRequirement":3.0,"powerCurve":[1.0,2.0,3.0,4.0],"forbiddenRoles":null,)"
+      R"("playerWinRate":{"games":4294967295,"wins":7},"playerWinRateAgainst":null,"heroGlobalWinRate":0.52,)"
+      R"("heroGameWinRate":0.5},"scoring":[{"id":"directly_countered","label_string":"Directly Countered",)"
+      R"("raw_score":0.0,"score_reasons":{"countered by Lina":{"point_shift":-0.0,"friendly_contributors":[],)"
+      R"("enemy_contributors":["Lina"],"label_string":"countered by Lina","display_string":)"
+      R"("Loses 0 as countered by Lina"}}}],"total_score":0.0}],"team1":)";
+  EXPECT_EQ(text.substr(0, expected_hero.size()), expected_hero);
+}
+
+}  // namespace
+}  // namespace draftcore
