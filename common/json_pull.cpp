@@ -1,0 +1,451 @@
+#include "json_pull.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+namespace json {
+namespace {
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr bool is_whitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Bytes that a string holds as they stand: printable ASCII but the quote and
+// the backslash. Everything else needs a closer look.
+constexpr std::array<bool, 256> kPlainStringByte = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+bool is_plain_string_byte(char c) { return kPlainStringByte[static_cast<unsigned char>(c)]; }
+
+void append_utf8(std::string& out, std::uint32_t code_point) {
+  if (code_point < 0x80) {
+    out.push_back(static_cast<char>(code_point));
+  } else if (code_point < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else if (code_point < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  }
+}
+
+constexpr std::string_view kControlCharacter = "control character (\\u0000-\\u001F) found while parsing a string";
+
+}  // namespace
+
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
+
+ParseError::ParseError(std::string reason, std::size_t line, std::size_t column)
+    : std::runtime_error(concat({reason, " at line ", std::to_string(line), " column ", std::to_string(column)})),
+      reason_(std::move(reason)),
+      line_(line),
+      column_(column) {}
+
+// The text of one number as it stands, with what its form says about it.
+struct PullReader::NumberText {
+  std::string_view text;
+  bool integer;   // no fraction and no exponent
+  bool negative;
+
+  // "integer `5`" or "floating point `1.5`", as type errors name the value.
+  std::string describe() const {
+    return concat({integer ? "integer `" : "floating point `", text, "`"});
+  }
+
+  // The power of ten just above the number's magnitude (5 -> 1, 50 -> 2,
+  // 0.05 -> -1), saturated far beyond the range of a double. Only meaningful
+  // for a number that is not zero.
+  long long decimal_order() const {
+    constexpr long long kSaturation = 1'000'000'000;
+    std::size_t i = negative ? 1 : 0;
+    long long order = 0;
+    if (text[i] != '0') {
+      for (; i < text.size() && is_digit(text[i]); ++i) order = std::min(order + 1, kSaturation);
+    } else if (++i < text.size() && text[i] == '.') {
+      for (++i; i < text.size() && text[i] == '0'; ++i) order = std::max(order - 1, -kSaturation);
+    }
+    std::size_t e = text.find_first_of("eE", i);
+    if (e == std::string_view::npos) return order;
+    ++e;
+    bool negative_exponent = text[e] == '-';
+    if (text[e] == '+' || text[e] == '-') ++e;
+    long long exponent = 0;
+    for (; e < text.size(); ++e) exponent = std::min(exponent * 10 + (text[e] - '0'), kSaturation);
+    return negative_exponent ? order - exponent : order + exponent;
+  }
+};
+
+void PullReader::fail_at(const char* where, std::string_view reason) const {
+  std::size_t line = 1 + std::count(begin_, where, '\n');
+  const char* line_start = std::find(std::make_reverse_iterator(where), std::make_reverse_iterator(begin_), '\n').base();
+  throw ParseError(std::string(reason), line, static_cast<std::size_t>(where - line_start) + 1);
+}
+
+void PullReader::fail(std::string_view reason) const { fail_at(token_, reason); }
+
+void PullReader::fail_type(std::string_view expected) {
+  peek();
+  const char* value = token_;
+  std::string found = describe_next_value();
+  fail_at(value, concat({"invalid type: ", found, ", expected ", expected}));
+}
+
+std::string PullReader::describe_next_value() {
+  switch (peek()) {
+    case ValueKind::Null:
+      scan_literal("null");
+      return "null";
+    case ValueKind::Boolean: {
+      std::string_view word = *cur_ == 't' ? "true" : "false";
+      scan_literal(word);
+      return concat({"boolean `", word, "`"});
+    }
+    case ValueKind::Number:
+      return scan_number().describe();
+    case ValueKind::String: {
+      // Shown as it stands in the text, escapes and all.
+      const char* start = cur_;
+      scan_string();
+      return concat({"string ", std::string_view(start, static_cast<std::size_t>(cur_ - start))});
+    }
+    case ValueKind::Array:
+      return "sequence";
+    case ValueKind::Object:
+      return "map";
+  }
+  return {};
+}
+
+void PullReader::skip_whitespace() {
+  while (cur_ != end_ && is_whitespace(*cur_)) ++cur_;
+}
+
+ValueKind PullReader::peek() {
+  skip_whitespace();
+  token_ = cur_;
+  if (cur_ == end_) fail_at(cur_, "EOF while parsing a value");
+  switch (*cur_) {
+    case '{':
+      return ValueKind::Object;
+    case '[':
+      return ValueKind::Array;
+    case '"':
+      return ValueKind::String;
+    case 't':
+    case 'f':
+      return ValueKind::Boolean;
+    case 'n':
+      return ValueKind::Null;
+    default:
+      if (*cur_ == '-' || is_digit(*cur_)) return ValueKind::Number;
+      fail_at(cur_, "expected value");
+  }
+}
+
+bool PullReader::null() {
+  if (peek() != ValueKind::Null) return false;
+  scan_literal("null");
+  return true;
+}
+
+void PullReader::enter_container() {
+  if (++depth_ > kMaxDepth) fail_at(cur_, "recursion limit exceeded");
+  ++cur_;
+  first_ = true;
+}
+
+void PullReader::begin_object() {
+  if (peek() != ValueKind::Object) fail_type("a map");
+  enter_container();
+}
+
+std::optional<std::string_view> PullReader::next_key() {
+  constexpr std::string_view kEof = "EOF while parsing an object";
+  skip_whitespace();
+  if (cur_ == end_) fail_at(cur_, kEof);
+  if (*cur_ == '}') {
+    token_ = cur_++;
+    --depth_;
+    first_ = false;
+    return std::nullopt;
+  }
+  if (!first_) {
+    if (*cur_ != ',') fail_at(cur_, "expected `,` or `}`");
+    ++cur_;
+    skip_whitespace();
+    if (cur_ == end_) fail_at(cur_, kEof);
+    if (*cur_ == '}') fail_at(cur_, "trailing comma");
+  }
+  first_ = false;
+  if (*cur_ != '"') fail_at(cur_, "key must be a string");
+  token_ = cur_;
+  std::string_view key = scan_string();
+  skip_whitespace();
+  if (cur_ == end_) fail_at(cur_, kEof);
+  if (*cur_ != ':') fail_at(cur_, "expected `:`");
+  ++cur_;
+  return key;
+}
+
+void PullReader::begin_array() {
+  if (peek() != ValueKind::Array) fail_type("a sequence");
+  enter_container();
+}
+
+bool PullReader::next_element() {
+  constexpr std::string_view kEof = "EOF while parsing a list";
+  skip_whitespace();
+  if (cur_ == end_) fail_at(cur_, kEof);
+  if (*cur_ == ']') {
+    token_ = cur_++;
+    --depth_;
+    first_ = false;
+    return false;
+  }
+  if (!first_) {
+    if (*cur_ != ',') fail_at(cur_, "expected `,` or `]`");
+    ++cur_;
+    skip_whitespace();
+    if (cur_ == end_) fail_at(cur_, kEof);
+    if (*cur_ == ']') fail_at(cur_, "trailing comma");
+  }
+  first_ = false;
+  token_ = cur_;
+  return true;
+}
+
+std::string_view PullReader::string() {
+  if (peek() != ValueKind::String) fail_type("a string");
+  return scan_string();
+}
+
+// cur_ is at the opening quote. Runs of plain bytes are copied only once an
+// escape has forced the text into the scratch buffer.
+std::string_view PullReader::scan_string() {
+  const char* run = ++cur_;
+  bool escaped = false;
+  for (;;) {
+    while (cur_ != end_ && is_plain_string_byte(*cur_)) ++cur_;
+    if (cur_ == end_) fail_at(cur_, "EOF while parsing a string");
+    if (*cur_ == '"') {
+      std::string_view run_text(run, static_cast<std::size_t>(cur_ - run));
+      ++cur_;
+      if (!escaped) return run_text;
+      scratch_.append(run_text);
+      return scratch_;
+    }
+    if (*cur_ == '\\') {
+      if (!escaped) scratch_.clear();
+      escaped = true;
+      scratch_.append(run, cur_);
+      decode_escape();
+      run = cur_;
+    } else if (static_cast<unsigned char>(*cur_) < 0x20) {
+      fail_at(cur_, kControlCharacter);
+    } else {
+      skip_utf8_sequence();
+    }
+  }
+}
+
+// cur_ is at the backslash; appends the escaped character to scratch_.
+void PullReader::decode_escape() {
+  ++cur_;
+  if (cur_ == end_) fail_at(cur_, "EOF while parsing a string");
+  char simple = 0;
+  switch (*cur_) {
+    case '"': simple = '"'; break;
+    case '\\': simple = '\\'; break;
+    case '/': simple = '/'; break;
+    case 'b': simple = '\b'; break;
+    case 'f': simple = '\f'; break;
+    case 'n': simple = '\n'; break;
+    case 'r': simple = '\r'; break;
+    case 't': simple = '\t'; break;
+    case 'u': break;
+    default: fail_at(cur_, "invalid escape");
+  }
+  ++cur_;
+  if (simple != 0) {
+    scratch_.push_back(simple);
+    return;
+  }
+  const char* escape = cur_ - 2;
+  std::uint32_t code_point = scan_hex4();
+  if (code_point >= 0xDC00 && code_point <= 0xDFFF) fail_at(escape, "lone trailing surrogate in hex escape");
+  if (code_point >= 0xD800 && code_point <= 0xDBFF) {
+    if (end_ - cur_ < 2 || cur_[0] != '\\' || cur_[1] != 'u') fail_at(escape, "lone leading surrogate in hex escape");
+    cur_ += 2;
+    std::uint32_t low = scan_hex4();
+    if (low < 0xDC00 || low > 0xDFFF) fail_at(escape, "lone leading surrogate in hex escape");
+    code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+  }
+  append_utf8(scratch_, code_point);
+}
+
+std::uint32_t PullReader::scan_hex4() {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i, ++cur_) {
+    if (cur_ == end_) fail_at(cur_, "EOF while parsing a string");
+    char c = *cur_;
+    std::uint32_t digit = 0;
+    if (is_digit(c)) digit = static_cast<std::uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
+    else fail_at(cur_, "invalid escape");
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// cur_ is at a byte of 0x80 or above; checks one well-formed UTF-8 sequence
+// (no overlong forms, no surrogates, nothing above U+10FFFF) and passes it.
+void PullReader::skip_utf8_sequence() {
+  constexpr std::string_view kInvalid = "invalid UTF-8 in string";
+  auto byte = [](char c) { return static_cast<unsigned char>(c); };
+  unsigned char lead = byte(*cur_);
+  int continuation;
+  unsigned char second_min = 0x80;
+  unsigned char second_max = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    continuation = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    continuation = 2;
+    if (lead == 0xE0) second_min = 0xA0;
+    if (lead == 0xED) second_max = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    continuation = 3;
+    if (lead == 0xF0) second_min = 0x90;
+    if (lead == 0xF4) second_max = 0x8F;
+  } else {
+    fail_at(cur_, kInvalid);
+  }
+  ++cur_;
+  for (int i = 0; i < continuation; ++i, ++cur_) {
+    if (cur_ == end_) fail_at(cur_, "EOF while parsing a string");
+    unsigned char c = byte(*cur_);
+    unsigned char min = i == 0 ? second_min : 0x80;
+    unsigned char max = i == 0 ? second_max : 0xBF;
+    if (c < min || c > max) fail_at(cur_, kInvalid);
+  }
+}
+
+void PullReader::scan_digits() {
+  if (cur_ == end_) fail_at(cur_, "EOF while parsing a value");
+  if (!is_digit(*cur_)) fail_at(cur_, "invalid number");
+  while (cur_ != end_ && is_digit(*cur_)) ++cur_;
+}
+
+// cur_ is at a minus sign or a digit.
+PullReader::NumberText PullReader::scan_number() {
+  const char* start = cur_;
+  bool negative = *cur_ == '-';
+  if (negative) ++cur_;
+  if (cur_ != end_ && *cur_ == '0') {
+    ++cur_;
+    if (cur_ != end_ && is_digit(*cur_)) fail_at(cur_, "invalid number");
+  } else {
+    scan_digits();
+  }
+  bool integer = true;
+  if (cur_ != end_ && *cur_ == '.') {
+    integer = false;
+    ++cur_;
+    scan_digits();
+  }
+  if (cur_ != end_ && (*cur_ == 'e' || *cur_ == 'E')) {
+    integer = false;
+    ++cur_;
+    if (cur_ != end_ && (*cur_ == '+' || *cur_ == '-')) ++cur_;
+    scan_digits();
+  }
+  return {std::string_view(start, static_cast<std::size_t>(cur_ - start)), integer, negative};
+}
+
+void PullReader::scan_literal(std::string_view word) {
+  for (char expected : word) {
+    if (cur_ == end_) fail_at(cur_, "EOF while parsing a value");
+    if (*cur_ != expected) fail_at(cur_, "expected ident");
+    ++cur_;
+  }
+}
+
+double PullReader::f64() {
+  if (peek() != ValueKind::Number) fail_type("f64");
+  NumberText number = scan_number();
+  double value = 0;
+  auto result = std::from_chars(number.text.data(), number.text.data() + number.text.size(), value);
+  if (result.ec == std::errc()) return value;
+  // from_chars reports underflow like overflow; a number too small for a
+  // double is zero, only one too large is a fault.
+  if (number.decimal_order() > 0) fail_at(token_, "number out of range");
+  return number.negative ? -0.0 : 0.0;
+}
+
+std::uint64_t PullReader::read_unsigned(std::uint64_t max, std::string_view type_name) {
+  if (peek() != ValueKind::Number) fail_type(type_name);
+  NumberText number = scan_number();
+  if (!number.integer) fail_at(token_, concat({"invalid type: ", number.describe(), ", expected ", type_name}));
+  std::uint64_t value = 0;
+  auto result = std::from_chars(number.text.data(), number.text.data() + number.text.size(), value);
+  if (number.negative || result.ec != std::errc() || value > max)
+    fail_at(token_, concat({"invalid value: ", number.describe(), ", expected ", type_name}));
+  return value;
+}
+
+std::uint32_t PullReader::u32() {
+  return static_cast<std::uint32_t>(read_unsigned(std::numeric_limits<std::uint32_t>::max(), "u32"));
+}
+
+std::uint64_t PullReader::u64() { return read_unsigned(std::numeric_limits<std::uint64_t>::max(), "u64"); }
+
+void PullReader::skip_value() {
+  switch (peek()) {
+    case ValueKind::Null:
+      scan_literal("null");
+      break;
+    case ValueKind::Boolean:
+      scan_literal(*cur_ == 't' ? "true" : "false");
+      break;
+    case ValueKind::Number:
+      scan_number();
+      break;
+    case ValueKind::String:
+      scan_string();
+      break;
+    case ValueKind::Array:
+      begin_array();
+      while (next_element()) skip_value();
+      break;
+    case ValueKind::Object:
+      begin_object();
+      while (next_key()) skip_value();
+      break;
+  }
+}
+
+void PullReader::finish() {
+  skip_whitespace();
+  if (cur_ != end_) fail_at(cur_, "trailing characters");
+}
+
+}  // namespace json

@@ -1,0 +1,114 @@
+// A streaming (pull) JSON reader: the caller asks for the value it expects
+// next and decodes it straight into its own records, in one pass over the
+// text and without building a tree. Strict RFC 8259.
+//
+// Every fault, in the syntax or found by the caller, is thrown as a ParseError
+// that names the place where reading stopped. Lines are counted from 1 at
+// each line feed; columns are counted in bytes from 1. A syntax fault points
+// at the offending byte (one past the last byte for a truncated text); a fault
+// the caller reports with fail() or fail_type() points at the first byte of
+// the token just read or peeked: the value, the key, or the closing bracket.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace json {
+
+// Joins the parts into one text; builds failure reasons.
+std::string concat(std::initializer_list<std::string_view> parts);
+
+enum class ValueKind : std::uint8_t { Null, Boolean, Number, String, Array, Object };
+
+class ParseError : public std::runtime_error {
+ public:
+  ParseError(std::string reason, std::size_t line, std::size_t column);
+
+  const std::string& reason() const noexcept { return reason_; }
+  std::size_t line() const noexcept { return line_; }
+  std::size_t column() const noexcept { return column_; }
+  // "<reason> at line L column C".
+  std::string description() const { return what(); }
+
+ private:
+  std::string reason_;
+  std::size_t line_;
+  std::size_t column_;
+};
+
+class PullReader {
+ public:
+  // Deeper nesting is refused, so that hostile input cannot exhaust the stack
+  // of a recursive caller (or of skip_value).
+  static constexpr std::size_t kMaxDepth = 128;
+
+  explicit PullReader(std::string_view text) noexcept
+      : begin_(text.data()), cur_(text.data()), end_(text.data() + text.size()), token_(cur_) {}
+
+  // The kind of the next value, which stays unread.
+  ValueKind peek();
+  // Reads a null and returns true, or returns false and leaves any other value unread.
+  bool null();
+
+  // Objects: begin_object(), then next_key() until it returns nothing; the
+  // value of each key is read before asking for the next key.
+  void begin_object();
+  // The next key, or nothing at the closing brace. The view is valid until the
+  // next string or key is read.
+  std::optional<std::string_view> next_key();
+
+  // Arrays: begin_array(), then next_element() until it returns false, reading
+  // one value after each true.
+  void begin_array();
+  bool next_element();
+
+  // A string's decoded text: a view into the input when the string has no
+  // escapes, else into a buffer that the next string or key read reuses.
+  std::string_view string();
+  // Any JSON number, rounded exactly to the nearest double.
+  double f64();
+  // Integers without sign, fraction or exponent, within the type's range.
+  std::uint32_t u32();
+  std::uint64_t u64();
+
+  // Reads and discards the next value, checking it in full.
+  void skip_value();
+  // Checks that only white space follows the value read.
+  void finish();
+
+  // Throws `reason` at the token just read or peeked.
+  [[noreturn]] void fail(std::string_view reason) const;
+  // Throws "invalid type: <the next value>, expected <expected>".
+  [[noreturn]] void fail_type(std::string_view expected);
+
+ private:
+  struct NumberText;
+
+  void skip_whitespace();
+  void enter_container();
+  std::string_view scan_string();
+  void decode_escape();
+  std::uint32_t scan_hex4();
+  void skip_utf8_sequence();
+  NumberText scan_number();
+  void scan_digits();
+  void scan_literal(std::string_view word);
+  std::uint64_t read_unsigned(std::uint64_t max, std::string_view type_name);
+  std::string describe_next_value();
+  [[noreturn]] void fail_at(const char* where, std::string_view reason) const;
+
+  const char* begin_;
+  const char* cur_;
+  const char* end_;
+  const char* token_;      // first byte of the token last read or peeked
+  std::size_t depth_ = 0;  // open objects and arrays
+  bool first_ = false;     // no element or key yet in the container just begun
+  std::string scratch_;    // decoded text of the last string with escapes
+};
+
+}  // namespace json

@@ -1,0 +1,298 @@
+#include "json_pull.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace json {
+namespace {
+
+// Reads a whole document as a generic value, as a caller skipping unknown
+// keys does.
+void read_document(std::string_view text) {
+  PullReader in(text);
+  in.skip_value();
+  in.finish();
+}
+
+// The error a read throws, or an empty reason when it succeeds.
+template <class Read>
+ParseError error_of(std::string_view text, Read read) {
+  try {
+    PullReader in(text);
+    read(in);
+    in.finish();
+  } catch (const ParseError& error) {
+    return error;
+  }
+  return ParseError("", 0, 0);
+}
+
+struct SyntaxCase {
+  std::string_view text;
+  std::string_view reason;
+  std::size_t line;
+  std::size_t column;
+};
+
+TEST(PullReader, ReportsSyntaxErrorsWithTheirPlace) {
+  const SyntaxCase cases[] = {
+      {"", "EOF while parsing a value", 1, 1},
+      {"  \n ", "EOF while parsing a value", 2, 2},
+      {"[1,2", "EOF while parsing a list", 1, 5},
+      {"[1,", "EOF while parsing a list", 1, 4},
+      {"{\"a\":1", "EOF while parsing an object", 1, 7},
+      {"{\"a\"", "EOF while parsing an object", 1, 5},
+      {"\"abc", "EOF while parsing a string", 1, 5},
+      {"\"ab\\u00", "EOF while parsing a string", 1, 8},
+      {"[1 2]", "expected `,` or `]`", 1, 4},
+      {"{\"a\":1 \"b\":2}", "expected `,` or `}`", 1, 8},
+      {"{\"a\" 1}", "expected `:`", 1, 6},
+      {"{1:2}", "key must be a string", 1, 2},
+      {"{\"a\":1,}", "trailing comma", 1, 8},
+      {"[1,]", "trailing comma", 1, 4},
+      {"[1,\n  2,\n  x]", "expected value", 3, 3},
+      {"[\r\n1,\r\n x]", "expected value", 3, 2},
+      {"tru", "EOF while parsing a value", 1, 4},
+      {"trux", "expected ident", 1, 4},
+      {"nul", "EOF while parsing a value", 1, 4},
+      {"[nil]", "expected ident", 1, 3},
+      {"01", "invalid number", 1, 2},
+      {"-", "EOF while parsing a value", 1, 2},
+      {"-a", "invalid number", 1, 2},
+      {"1.", "EOF while parsing a value", 1, 3},
+      {"1.e5", "invalid number", 1, 3},
+      {"1e", "EOF while parsing a value", 1, 3},
+      {"1e+", "EOF while parsing a value", 1, 4},
+      {"[1e+x]", "invalid number", 1, 5},
+      {".5", "expected value", 1, 1},
+      {"+1", "expected value", 1, 1},
+      {"1 2", "trailing characters", 1, 3},
+      {"[] x", "trailing characters", 1, 4},
+      {"{}\n\n  }", "trailing characters", 3, 3},
+      {"[]]", "trailing characters", 1, 3},
+      {"\xEF\xBB\xBF[]", "expected value", 1, 1},
+      {"\f[]", "expected value", 1, 1},
+      {"\v[]", "expected value", 1, 1},
+      {"\xC2\xA0[]", "expected value", 1, 1},
+      {"['a']", "expected value", 1, 2},
+      {"[\"a\tb\"]", "control character (\\u0000-\\u001F) found while parsing a string", 1, 4},
+      {"\"a\nb\"", "control character (\\u0000-\\u001F) found while parsing a string", 1, 3},
+      {"\"\\x\"", "invalid escape", 1, 3},
+      {"\"\\u12G4\"", "invalid escape", 1, 6},
+      {"\"\\U0041\"", "invalid escape", 1, 3},
+      {"{\"a\":[1,{\"b\":tru]}", "expected ident", 1, 17},
+  };
+  for (const SyntaxCase& c : cases) {
+    ParseError error = error_of(c.text, [](PullReader& in) { in.skip_value(); });
+    EXPECT_EQ(error.reason(), c.reason) << c.text;
+    EXPECT_EQ(error.line(), c.line) << c.text;
+    EXPECT_EQ(error.column(), c.column) << c.text;
+  }
+}
+
+TEST(PullReader, DescriptionNamesReasonLineAndColumn) {
+  ParseError error = error_of("[\n  1,\n  }", [](PullReader& in) { in.skip_value(); });
+  EXPECT_EQ(error.description(), "expected value at line 3 column 3");
+  EXPECT_STREQ(error.what(), "expected value at line 3 column 3");
+}
+
+TEST(PullReader, AcceptsJsonWhitespaceAroundTokens) {
+  EXPECT_NO_THROW(read_document(" \t\r\n[ 1 ,\t{ \"a\" :\r\n null } , \"x\" ]\r\n\t "));
+  EXPECT_NO_THROW(read_document("[true,false,null,-0,0,1e0,1E+2,1e-2,0.5,[],{},\"\"]"));
+}
+
+TEST(PullReader, DecodesEscapes) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"("plain")", "plain"},
+      {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
+      {R"("a\u0041\u00e9\u20AC")", "aA\xC3\xA9\xE2\x82\xAC"},
+      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+      {R"("\uDBFF\uDFFF")", "\xF4\x8F\xBF\xBF"},
+      {R"("x\u0000y")", std::string_view("x\0y", 3)},
+      {"\"h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"", "h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+  };
+  for (const auto& [text, expected] : cases) {
+    PullReader in(text);
+    EXPECT_EQ(in.string(), expected) << text;
+    EXPECT_NO_THROW(in.finish());
+  }
+}
+
+TEST(PullReader, KeepsEachStringIntactUntilTheNextOne) {
+  PullReader in(R"({"k\u0031": "v\n", "k2": "plain"})");
+  in.begin_object();
+  EXPECT_EQ(in.next_key(), "k1");
+  EXPECT_EQ(in.string(), "v\n");
+  EXPECT_EQ(in.next_key(), "k2");
+  EXPECT_EQ(in.string(), "plain");
+  EXPECT_EQ(in.next_key(), std::nullopt);
+}
+
+TEST(PullReader, RejectsLoneSurrogatesAndMalformedUtf8) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"("\ud83d")", "lone leading surrogate in hex escape"},
+      {R"("\ud83dx")", "lone leading surrogate in hex escape"},
+      {R"("\ud83d\u0041")", "lone leading surrogate in hex escape"},
+      {R"("\ud83d\ud83d")", "lone leading surrogate in hex escape"},
+      {R"("\ude00")", "lone trailing surrogate in hex escape"},
+      {R"("\ude00\ud83d")", "lone trailing surrogate in hex escape"},
+      {"\"\xC3\"", "invalid UTF-8 in string"},
+      {"\"\x80\"", "invalid UTF-8 in string"},
+      {"\"\xC0\xAF\"", "invalid UTF-8 in string"},          // overlong '/'
+      {"\"\xE0\x80\xAF\"", "invalid UTF-8 in string"},      // overlong '/'
+      {"\"\xED\xA0\x80\"", "invalid UTF-8 in string"},      // encoded surrogate
+      {"\"\xF4\x90\x80\x80\"", "invalid UTF-8 in string"},  // above U+10FFFF
+      {"\"\xF5\x80\x80\x80\"", "invalid UTF-8 in string"},
+      {"\"\xE2\x82", "EOF while parsing a string"},
+  };
+  for (const auto& [text, reason] : cases) {
+    EXPECT_EQ(error_of(text, [](PullReader& in) { in.string(); }).reason(), reason) << text;
+  }
+}
+
+TEST(PullReader, ReadsRealsExactly) {
+  const std::pair<std::string_view, double> cases[] = {
+      {"0.1", 0.1},
+      {"0.30000000000000004", 0.30000000000000004},
+      {"1e308", 1e308},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
+      {"5e-324", std::numeric_limits<double>::denorm_min()},
+      {"1E+2", 100.0},
+      {"-12.5e-1", -1.25},
+      {"7", 7.0},
+      {"123456789012345678901234567890", 123456789012345678901234567890.0},
+      {"9007199254740993", 9007199254740992.0},  // ties to even
+      {"0e999999999999999999", 0.0},
+      {"1e-400", 0.0},
+      {"0.0000000000000000000000000000000000000000000000000001e-300", 0.0},
+  };
+  for (const auto& [text, expected] : cases) {
+    PullReader in(text);
+    EXPECT_EQ(in.f64(), expected) << text;
+  }
+}
+
+TEST(PullReader, KeepsTheSignOfZero) {
+  for (std::string_view text : {"-0.0", "-0", "-1e-400"}) {
+    PullReader in(text);
+    double value = in.f64();
+    EXPECT_EQ(value, 0.0) << text;
+    EXPECT_TRUE(std::signbit(value)) << text;
+  }
+}
+
+TEST(PullReader, RejectsRealsBeyondRange) {
+  for (std::string_view text : {"1e309", "-1.8e308", "1e99999999999999999999", "1000e306"}) {
+    ParseError error = error_of(text, [](PullReader& in) { in.f64(); });
+    EXPECT_EQ(error.reason(), "number out of range") << text;
+    EXPECT_EQ(error.column(), 1u) << text;
+  }
+}
+
+TEST(PullReader, ReadsUnsignedIntegersWithinRange) {
+  EXPECT_EQ(PullReader("0").u32(), 0u);
+  EXPECT_EQ(PullReader("4294967295").u32(), 4294967295u);
+  EXPECT_EQ(PullReader("18446744073709551615").u64(), std::numeric_limits<std::uint64_t>::max());
+}
+
+TEST(PullReader, NamesTheValueFoundAndTheTypeExpected) {
+  const std::pair<std::string_view, std::string_view> u32_cases[] = {
+      {"4294967296", "invalid value: integer `4294967296`, expected u32"},
+      {"-1", "invalid value: integer `-1`, expected u32"},
+      {"-0", "invalid value: integer `-0`, expected u32"},
+      {"1.0", "invalid type: floating point `1.0`, expected u32"},
+      {"1e2", "invalid type: floating point `1e2`, expected u32"},
+      {"\"5\"", "invalid type: string \"5\", expected u32"},
+      {"null", "invalid type: null, expected u32"},
+      {"true", "invalid type: boolean `true`, expected u32"},
+      {"[5]", "invalid type: sequence, expected u32"},
+      {"{}", "invalid type: map, expected u32"},
+  };
+  for (const auto& [text, reason] : u32_cases)
+    EXPECT_EQ(error_of(text, [](PullReader& in) { in.u32(); }).reason(), reason) << text;
+
+  EXPECT_EQ(error_of("18446744073709551616", [](PullReader& in) { in.u64(); }).reason(),
+            "invalid value: integer `18446744073709551616`, expected u64");
+  EXPECT_EQ(error_of("5", [](PullReader& in) { in.string(); }).reason(),
+            "invalid type: integer `5`, expected a string");
+  EXPECT_EQ(error_of("\"x\"", [](PullReader& in) { in.f64(); }).reason(),
+            "invalid type: string \"x\", expected f64");
+  EXPECT_EQ(error_of("false", [](PullReader& in) { in.begin_array(); }).reason(),
+            "invalid type: boolean `false`, expected a sequence");
+  EXPECT_EQ(error_of("[]", [](PullReader& in) { in.begin_object(); }).reason(),
+            "invalid type: sequence, expected a map");
+}
+
+TEST(PullReader, PointsTypeErrorsAtTheValue) {
+  ParseError error = error_of("[1,\n   \"x\"]", [](PullReader& in) {
+    in.begin_array();
+    while (in.next_element()) in.f64();
+  });
+  EXPECT_EQ(error.description(), "invalid type: string \"x\", expected f64 at line 2 column 4");
+}
+
+TEST(PullReader, FailPointsAtTheTokenJustRead) {
+  ParseError at_key = error_of("{\n  \"k\": 1}", [](PullReader& in) {
+    in.begin_object();
+    in.next_key();
+    in.fail("boom");
+  });
+  EXPECT_EQ(at_key.description(), "boom at line 2 column 3");
+
+  ParseError at_close = error_of("[1, 2 ]", [](PullReader& in) {
+    in.begin_array();
+    while (in.next_element()) in.f64();
+    in.fail("boom");
+  });
+  EXPECT_EQ(at_close.description(), "boom at line 1 column 7");
+}
+
+TEST(PullReader, NullLeavesOtherValuesUnread) {
+  PullReader in("[null, 5]");
+  in.begin_array();
+  ASSERT_TRUE(in.next_element());
+  EXPECT_TRUE(in.null());
+  ASSERT_TRUE(in.next_element());
+  EXPECT_FALSE(in.null());
+  EXPECT_EQ(in.f64(), 5.0);
+  EXPECT_FALSE(in.next_element());
+  EXPECT_NO_THROW(in.finish());
+}
+
+TEST(PullReader, LimitsNesting) {
+  auto nested = [](std::size_t depth, std::string_view open, std::string_view close, std::string_view core = "") {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += open;
+    text += core;
+    for (std::size_t i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  EXPECT_NO_THROW(read_document(nested(PullReader::kMaxDepth, "[", "]")));
+  EXPECT_NO_THROW(read_document("[" + nested(PullReader::kMaxDepth - 1, "{\"a\":", "}", "0") + "]"));
+
+  ParseError too_deep = error_of(nested(PullReader::kMaxDepth + 1, "[", "]"), [](PullReader& in) { in.skip_value(); });
+  EXPECT_EQ(too_deep.reason(), "recursion limit exceeded");
+  EXPECT_EQ(too_deep.column(), PullReader::kMaxDepth + 1);
+
+  EXPECT_EQ(error_of(std::string(1'000'000, '['), [](PullReader& in) { in.skip_value(); }).reason(),
+            "recursion limit exceeded");
+  EXPECT_EQ(error_of(nested(200'000, "{\"a\":", "}", "0"), [](PullReader& in) { in.skip_value(); }).reason(),
+            "recursion limit exceeded");
+}
+
+TEST(PullReader, NestingDepthRecoversAsContainersClose) {
+  // Many sibling containers never add up to a deep one.
+  std::string text = "[";
+  for (int i = 0; i < 1000; ++i) text += "[[{}]],";
+  text += "[]]";
+  EXPECT_NO_THROW(read_document(text));
+}
+
+}  // namespace
+}  // namespace json
