@@ -1,0 +1,213 @@
+#include "input/parse.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "json_pull.h"
+#include "json_record.h"
+
+namespace draftcore {
+namespace {
+
+using json::Presence;
+using json::PullReader;
+using json::ValueKind;
+
+// One read overload per member type; the record tables below pick them by
+// the member's type.
+void read(PullReader& in, std::string& out) { out = in.string(); }
+void read(PullReader& in, double& out) { out = in.f64(); }
+void read(PullReader& in, std::uint32_t& out) { out = in.u32(); }
+void read(PullReader& in, Role& out);
+void read(PullReader& in, Tag& out);
+void read(PullReader& in, PlayerWinRate& out);
+void read(PullReader& in, HeroDetail& out);
+void read(PullReader& in, Sliders& out);
+void read(PullReader& in, RateRow& out);
+void read(PullReader& in, RateTable& out);
+void read(PullReader& in, InputPayload& out);
+
+template <class T>
+void read(PullReader& in, std::vector<T>& out) {
+  in.begin_array();
+  while (in.next_element()) read(in, out.emplace_back());
+}
+
+// null, like a missing key, leaves the value absent.
+template <class T>
+void read(PullReader& in, std::optional<T>& out) {
+  if (in.null())
+    out.reset();
+  else
+    read(in, out.emplace());
+}
+
+template <class MemberPointer>
+struct MemberOf;
+template <class Record, class Value>
+struct MemberOf<Value Record::*> {
+  using type = Record;
+};
+
+// The field reader of a record table for a member read by its type.
+template <auto Member>
+void read_member(PullReader& in, typename MemberOf<decltype(Member)>::type& record) {
+  read(in, record.*Member);
+}
+
+template <SliderIndex Index>
+void read_slider(PullReader& in, Sliders& sliders) {
+  read(in, sliders[Index]);
+}
+
+// "hero": one text or a list of texts, held as a list.
+void read_string_or_vec(PullReader& in, Tag& tag) {
+  constexpr std::string_view kMismatch = "data did not match any variant of untagged enum StringOrVec";
+  switch (in.peek()) {
+    case ValueKind::Null:
+      in.null();
+      tag.hero.reset();
+      return;
+    case ValueKind::String:
+      tag.hero.emplace(1, std::string(in.string()));
+      return;
+    case ValueKind::Array: {
+      NameList& heroes = tag.hero.emplace();
+      in.begin_array();
+      while (in.next_element()) {
+        if (in.peek() != ValueKind::String) in.fail(kMismatch);
+        heroes.emplace_back(in.string());
+      }
+      return;
+    }
+    default:
+      in.fail(kMismatch);
+  }
+}
+
+void read_power_curve(PullReader& in, HeroDetail& hero) {
+  std::array<double, 4>& curve = hero.power_curve;
+  std::size_t count = json::read_elements(in, curve.size(), [&](std::size_t index) { read(in, curve[index]); });
+  if (count != curve.size()) json::fail_length(in, count, "an array of length 4");
+}
+
+constexpr json::RecordShape<Tag, 3> kTagShape{
+    "struct Tag",
+    {{{"tagName", read_member<&Tag::tag_name>},
+      {"ratio", read_member<&Tag::ratio>, Presence::Optional},
+      {"hero", read_string_or_vec, Presence::Optional}}},
+    2,  // the array form may leave out "hero"
+};
+
+constexpr json::RecordShape<PlayerWinRate, 2> kPlayerWinRateShape{
+    "struct PlayerWinRate",
+    {{{"games", read_member<&PlayerWinRate::games>}, {"wins", read_member<&PlayerWinRate::wins>}}},
+};
+
+constexpr json::RecordShape<HeroDetail, 10> kHeroDetailShape{
+    "struct HeroDetail",
+    {{{"name", read_member<&HeroDetail::name>},
+      {"directCounters", read_member<&HeroDetail::direct_counters>},
+      {"providesToTeam", read_member<&HeroDetail::provides_to_team>},
+      {"requiresFromTeam", read_member<&HeroDetail::requires_from_team>},
+      {"requiresFromEnemy", read_member<&HeroDetail::requires_from_enemy>},
+      {"farmRequirement", read_member<&HeroDetail::farm_requirement>},
+      {"powerCurve", read_power_curve},
+      {"forbiddenRoles", read_member<&HeroDetail::forbidden_roles>, Presence::Optional},
+      {"playerWinRate", read_member<&HeroDetail::player_win_rate>, Presence::Optional},
+      {"playerWinRateAgainst", read_member<&HeroDetail::player_win_rate_against>, Presence::Optional}}},
+};
+
+constexpr json::RecordShape<Sliders, kSliderCount> kSlidersShape{
+    "struct Sliders",
+    {{{"counteringEnemyTags", read_slider<kCounteringEnemyTags>},
+      {"fulfillingRequirements", read_slider<kFulfillingRequirements>},
+      {"teamSynergies", read_slider<kTeamSynergies>},
+      {"unsupportedByTeam", read_slider<kUnsupportedByTeam>},
+      {"enemyCounterProvisions", read_slider<kEnemyCounterProvisions>},
+      {"directlyCountered", read_slider<kDirectlyCountered>},
+      {"isDirectCounter", read_slider<kIsDirectCounter>},
+      {"farmSensitivity", read_slider<kFarmSensitivity>},
+      {"outOfRolePick", read_slider<kOutOfRolePick>},
+      {"personalWinRate", read_slider<kPersonalWinRate>},
+      {"teamWinRate", read_slider<kTeamWinRate>},
+      {"enemyWinRate", read_slider<kEnemyWinRate>},
+      {"powerCurveFix", read_slider<kPowerCurveFix>}}},
+};
+
+constexpr json::RecordShape<InputPayload, 9> kInputPayloadShape{
+    "struct InputPayload",
+    {{{"heroConfigs", read_member<&InputPayload::hero_configs>},
+      {"playerCurrentTeam", read_member<&InputPayload::player_current_team>},
+      {"enemyCurrentTeam", read_member<&InputPayload::enemy_current_team>},
+      {"playerRole", read_member<&InputPayload::player_role>},
+      {"sliders", read_member<&InputPayload::sliders>},
+      {"winRateAgainst", read_member<&InputPayload::win_rate_against>},
+      {"winRateWith", read_member<&InputPayload::win_rate_with>},
+      {"soloWr", read_member<&InputPayload::solo_wr>},
+      {"defaultRequirements", read_member<&InputPayload::default_requirements>}}},
+};
+
+void read(PullReader& in, Tag& out) { json::read_record(in, out, kTagShape); }
+void read(PullReader& in, PlayerWinRate& out) { json::read_record(in, out, kPlayerWinRateShape); }
+void read(PullReader& in, HeroDetail& out) { json::read_record(in, out, kHeroDetailShape); }
+void read(PullReader& in, Sliders& out) { json::read_record(in, out, kSlidersShape); }
+void read(PullReader& in, InputPayload& out) { json::read_record(in, out, kInputPayloadShape); }
+
+// Role texts by ordinal.
+constexpr std::array<std::string_view, 6> kRoleTexts{"1", "2", "3", "4", "5", "ALL"};
+
+void read(PullReader& in, Role& out) {
+  if (in.peek() != ValueKind::String) in.fail_type("enum Role");
+  std::string_view text = in.string();
+  auto found = std::find(kRoleTexts.begin(), kRoleTexts.end(), text);
+  if (found == kRoleTexts.end()) {
+    std::string expected;
+    for (std::string_view role : kRoleTexts) expected += json::concat({expected.empty() ? "`" : ", `", role, "`"});
+    in.fail(json::concat({"unknown variant `", text, "`, expected one of ", expected}));
+  }
+  out = static_cast<Role>(found - kRoleTexts.begin());
+}
+
+// Any key text; a repeated key keeps the value given last.
+void read(PullReader& in, RateRow& out) {
+  in.begin_object();
+  while (std::optional<std::string_view> key = in.next_key()) {
+    std::string name(*key);
+    double rate = in.f64();
+    out.insert_or_assign(std::move(name), rate);
+  }
+}
+
+void read(PullReader& in, RateTable& out) {
+  in.begin_object();
+  // The rows of one table are usually equally long, so each row is reserved
+  // at the size of the one before.
+  std::size_t row_size = 0;
+  while (std::optional<std::string_view> key = in.next_key()) {
+    RateRow& row = out[std::string(*key)];
+    row.clear();
+    row.reserve(row_size);
+    read(in, row);
+    row_size = row.size();
+  }
+}
+
+}  // namespace
+
+std::variant<InputPayload, InputError> parse_input(std::string_view text) {
+  try {
+    json::PullReader in(text);
+    InputPayload payload;
+    read(in, payload);
+    in.finish();
+    return payload;
+  } catch (const json::ParseError& error) {
+    return InputError{error.description()};
+  }
+}
+
+}  // namespace draftcore
