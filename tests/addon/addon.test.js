@@ -1,0 +1,107 @@
+'use strict';
+// The addon as a host sees it: loaded by Node.js, called with JavaScript
+// values, results and standard error observed from outside the process.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { spawnSync } = require('node:child_process');
+const { smallDraft } = require('./draft');
+
+const addon = require('../../draftcore');
+
+// Calls addon[fn](argument) in a fresh Node.js process; returns the outcome
+// and what the process wrote on standard error.
+function callInChild(fn, ...argument) {
+  const args = [path.join(__dirname, 'run-addon.js'), fn];
+  if (argument.length) args.push(JSON.stringify(argument[0]));
+  const child = spawnSync(process.execPath, args, { encoding: 'utf8' });
+  assert.equal(child.status, 0, child.stderr);
+  return { ...JSON.parse(child.stdout), stderr: child.stderr };
+}
+
+test('plus100 adds in unsigned 32-bit arithmetic', () => {
+  assert.equal(addon.plus100(1), 101);
+  assert.equal(addon.plus100(4294967295), 99);
+  assert.throws(() => addon.plus100('x'), { code: 'NumberExpected', message: /string/ });
+  assert.throws(() => addon.plus100(), { code: 'NumberExpected', message: /undefined/ });
+});
+
+test('processInput throws for an argument that is not a string', () => {
+  assert.throws(() => addon.processInput(), { code: 'StringExpected', message: /undefined/ });
+  assert.throws(() => addon.processInput(5), { code: 'StringExpected', message: /number/ });
+  assert.throws(() => addon.processInput({}), { code: 'StringExpected', message: /object/ });
+});
+
+test('a malformed draft returns Pickerfailure and writes exactly one line', () => {
+  const empty = callInChild('processInput', '');
+  assert.equal(empty.value, 'Pickerfailure');
+  assert.match(empty.stderr, /^[^\n]+\n$/);
+
+  const emptyObject = callInChild('processInput', '{}');
+  assert.equal(emptyObject.value, 'Pickerfailure');
+  assert.match(emptyObject.stderr, /^[^\n]*missing field `heroConfigs`[^\n]*\n$/);
+});
+
+test('only JSON whitespace may follow the document', () => {
+  const text = JSON.stringify(smallDraft());
+  assert.notEqual(addon.processInput(`${text}  \n`), 'Pickerfailure');
+  assert.notEqual(addon.processInput(`\t\r\n${text}`), 'Pickerfailure');
+  const trailing = callInChild('processInput', `${text} x`);
+  assert.equal(trailing.value, 'Pickerfailure');
+  assert.match(trailing.stderr, /trailing characters/);
+});
+
+test('a valid draft yields the ranked document with both team analyses', () => {
+  const result = addon.processInput(JSON.stringify(smallDraft()));
+  const document = JSON.parse(result);
+  assert.deepEqual(Object.keys(document), ['heroes', 'team1', 'team2', 'pickOutput']);
+  assert.ok(result.endsWith(',"pickOutput":[0.0,0.0,0.0,0.0]}'));
+  assert.equal(document.heroes.length, 4);
+
+  const totals = document.heroes.map((h) => h.total_score);
+  assert.deepEqual(totals, [...totals].sort((a, b) => b - a));
+  for (const hero of document.heroes) {
+    assert.deepEqual(Object.keys(hero), ['hero_detail', 'scoring', 'total_score']);
+    assert.deepEqual(Object.keys(hero.hero_detail), [
+      'name', 'directCounters', 'providesToTeam', 'requiresFromTeam', 'requiresFromEnemy', 'farmRequirement',
+      'powerCurve', 'forbiddenRoles', 'playerWinRate', 'playerWinRateAgainst', 'heroGlobalWinRate', 'heroGameWinRate',
+    ]);
+    assert.equal(hero.hero_detail.heroGlobalWinRate, 0.5);
+    assert.equal(hero.hero_detail.heroGameWinRate, 0.5);
+    for (const factor of hero.scoring) {
+      assert.deepEqual(Object.keys(factor), ['id', 'label_string', 'raw_score', 'score_reasons']);
+    }
+  }
+
+  assert.deepEqual(document.team1.members, ['Lion']);
+  assert.equal(document.team1.team_type, 'PlayerTeam');
+  assert.deepEqual(document.team1.raw_requires, [{ tagName: 'stun', ratio: 1, hero: ['default'] }]);
+  assert.deepEqual(document.team2.members, ['Axe']);
+  assert.equal(document.team2.team_type, 'EnemyTeam');
+  assert.deepEqual(document.team2.raw_provides, [{ tagName: 'initiation', ratio: 1, hero: null }]);
+  assert.deepEqual(document.team2.team_power_curve, { laning: 5, early: 5, mid: 5, late: 5 });
+  assert.ok(result.includes('"team_power_curve":{"laning":5.0,"early":5.0,"mid":5.0,"late":5.0}'));
+});
+
+test('missing win rates write their warning lines in lookup order', () => {
+  const draft = smallDraft();
+  draft.soloWr = {};
+  draft.winRateAgainst = { Lina: { Lion: 0.5 } };
+  draft.heroConfigs = draft.heroConfigs.filter((h) => h.name === 'Lina');
+  const { value, stderr } = callInChild('processInput', JSON.stringify(draft));
+  assert.notEqual(value, 'Pickerfailure');
+  const lines = stderr.split('\n');
+  assert.equal(lines.pop(), '');
+  assert.deepEqual(lines.slice(0, 4), [
+    // the player's side first, then the enemy's
+    'Failed to find solo win rates for Lion, is there a new hero?',
+    'Failed to find win rates against Axe as Lion, is there a new hero?',
+    'Failed to find solo win rates for Axe, is there a new hero?',
+    'Failed to find win rates against Lion as Axe, is there a new hero?',
+  ]);
+  // the candidate's own lookups close the list: its solo rate, then its rate against Axe
+  assert.deepEqual(lines.slice(-2), [
+    'Failed to find solo win rates for Lina, is there a new hero?',
+    'Failed to find win rate against Axe as Lina, is there a new hero?',
+  ]);
+});
