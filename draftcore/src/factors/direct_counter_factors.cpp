@@ -1,0 +1,56 @@
+#include "factors/direct_counter_factors.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
+#include "factors/reason_parts.h"
+
+namespace draftcore {
+
+FactorScore DirectlyCountered::compute(const HeroDetail& candidate, const InputPayload& payload,
+                                       const DraftAnalysis& analysis, const WinRateTables&) const {
+  FactorScore score = empty_score();
+  const NameList& enemies = analysis.enemy.members;
+  if (candidate.direct_counters.empty() || enemies.empty()) return score;
+  const double w = weight(payload);
+  const double penalty = -4.0 * w;  // negative zero at weight 0
+  // Each enemy leaves the set once matched, so a counter listed twice or an
+  // enemy picked twice still makes one reason.
+  std::unordered_set<std::string_view> unmatched(enemies.begin(), enemies.end());
+  for (const Tag& counter : candidate.direct_counters) {
+    if (unmatched.erase(counter.tag_name) == 0) continue;
+    ScoreReason& reason = add_labelled(score.score_reasons, concat("countered by ", counter.tag_name),
+                                       reason_with(penalty, {}, {counter.tag_name}));
+    reason.append("Loses ");
+    reason.append_points(4.0 * w, PointsFormat::Short);
+    reason.append(" as ", reason.label_string);
+  }
+  score.raw_score = score.score_reasons.total();
+  return score;
+}
+
+FactorScore IsDirectCounter::compute(const HeroDetail& candidate, const InputPayload& payload,
+                                     const DraftAnalysis& analysis, const WinRateTables&) const {
+  FactorScore score = empty_score();
+  const double bonus = 4.0 * weight(payload);
+  for (const std::string& enemy : analysis.enemy.members) {
+    // Only the first configuration of a name decides.
+    const HeroDetail* config = find_hero(payload, enemy);
+    if (config == nullptr) continue;
+    const std::vector<Tag>& counters = config->direct_counters;
+    if (std::none_of(counters.begin(), counters.end(),
+                     [&](const Tag& counter) { return counter.tag_name == candidate.name; }))
+      continue;
+    // An enemy picked twice makes the same key; the later reason replaces the first.
+    ScoreReason& reason = add_labelled(score.score_reasons, concat("counters ", enemy),
+                                       reason_with(bonus, {candidate.name}, {enemy}));
+    reason.append("Gains ");
+    reason.append_points(bonus, PointsFormat::Short);
+    reason.append(" point as ", candidate.name, " is a direct counter to ", enemy);
+  }
+  score.raw_score = score.score_reasons.total();
+  return score;
+}
+
+}  // namespace draftcore

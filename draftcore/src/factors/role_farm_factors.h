@@ -1,0 +1,29 @@
+// Factors that judge whether the candidate fits the player's position and the
+// farm the rest of the team leaves over.
+#pragma once
+
+#include "evaluation/scorer.h"
+
+namespace draftcore {
+
+// Loses when the candidate must not be played in the player's role.
+class OutOfRolePick final : public Scorer {
+ public:
+  std::string_view id() const override { return "out_of_role_pick"; }
+  std::size_t slider_index() const override { return kOutOfRolePick; }
+  std::string_view label() const override { return "Out of Role Pick"; }
+  FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
+                      const WinRateTables& tables) const override;
+};
+
+// Loses when the candidate's farm requirement is far from the team's budget.
+class FarmSensitivity final : public Scorer {
+ public:
+  std::string_view id() const override { return "farm_sensitivity"; }
+  std::size_t slider_index() const override { return kFarmSensitivity; }
+  std::string_view label() const override { return "Farm Sensitivity"; }
+  FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
+                      const WinRateTables& tables) const override;
+};
+
+}  // namespace draftcore
