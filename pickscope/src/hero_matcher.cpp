@@ -1,0 +1,152 @@
+#include "hero_matcher.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "average_color.h"
+#include "fatal.h"
+#include "file_io.h"
+#include "utf8.h"
+
+namespace pickscope {
+namespace {
+
+constexpr std::size_t kGrid = 8;
+constexpr std::size_t kBlocks = kGrid * kGrid;
+constexpr std::size_t kBandSize = kBlocks / 2;
+
+// Brightness of a pixel; a transparent one counts as white.
+std::uint32_t pixel_value(const std::uint8_t* rgba) {
+  return rgba[3] == 0 ? 765u : std::uint32_t{rgba[0]} + rgba[1] + rgba[2];
+}
+
+// Sums of pixel values per block, row by row. `block_of(i, length)` gives the
+// block column or row of pixel column or row i of `length`.
+template <typename Sum, typename BlockOf>
+std::array<Sum, kBlocks> block_sums(const Image& image, BlockOf block_of) {
+  std::vector<std::size_t> block_column(image.width);
+  for (std::uint32_t x = 0; x < image.width; ++x) block_column[x] = block_of(x, image.width);
+  std::array<Sum, kBlocks> sums{};
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    Sum* block_row = sums.data() + block_of(y, image.height) * kGrid;
+    const std::uint8_t* pixel = image.rgba.data() + std::size_t{y} * image.width * 4;
+    for (std::uint32_t x = 0; x < image.width; ++x, pixel += 4) {
+      block_row[block_column[x]] += static_cast<Sum>(pixel_value(pixel));
+    }
+  }
+  return sums;
+}
+
+// One bit per block: above the median of its band, or equal to it when the
+// median is above the threshold (so that uniform bright areas give ones).
+template <typename Sum, typename Equal>
+PortraitHash hash_bits(const std::array<Sum, kBlocks>& sums, Sum threshold, Equal equal) {
+  PortraitHash hash{};
+  for (std::size_t band = 0; band < kBlocks; band += kBandSize) {
+    std::array<Sum, kBandSize> sorted;
+    std::copy_n(sums.begin() + band, kBandSize, sorted.begin());
+    std::nth_element(sorted.begin(), sorted.begin() + kBandSize / 2, sorted.end());
+    const Sum median = sorted[kBandSize / 2];
+    for (std::size_t i = band; i < band + kBandSize; ++i) {
+      if (sums[i] > median || (equal(sums[i], median) && median > threshold)) {
+        hash[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+      }
+    }
+  }
+  return hash;
+}
+
+}  // namespace
+
+PortraitHash portrait_hash(const Image& portrait) {
+  if (portrait.width % kGrid == 0 && portrait.height % kGrid == 0) {
+    // Whole blocks: exact integer arithmetic throughout.
+    const std::uint32_t block_width = portrait.width / kGrid;
+    const std::uint32_t block_height = portrait.height / kGrid;
+    const auto sums = block_sums<std::uint32_t>(
+        portrait, [](std::uint32_t i, std::uint32_t length) { return i / (length / kGrid); });
+    return hash_bits<std::uint32_t>(sums, (765u * block_width * block_height) >> 1,
+                                    [](std::uint32_t a, std::uint32_t b) { return a == b; });
+  }
+  // Fractional blocks: block boundaries, sums and threshold in single
+  // precision, which is exact for portraits of this size.
+  const float block_width = static_cast<float>(portrait.width) / 8.0f;
+  const float block_height = static_cast<float>(portrait.height) / 8.0f;
+  const auto sums = block_sums<float>(portrait, [](std::uint32_t i, std::uint32_t length) {
+    const float block = std::floor(static_cast<float>(i) / (static_cast<float>(length) / 8.0f));
+    return std::min(kGrid - 1, static_cast<std::size_t>(block));
+  });
+  return hash_bits<float>(sums, ((block_width * block_height) * 765.0f) * 0.5f,
+                          [](float a, float b) { return std::fabs(a - b) < 0.001f; });
+}
+
+Fingerprint fingerprint(const Image& portrait, std::uint32_t strip_count) {
+  const PortraitHash hash = portrait_hash(portrait);
+  return {hash, strip_average_colors(portrait, strip_count)};
+}
+
+LibraryLocation default_library_location(const std::optional<std::filesystem::path>& executable) {
+  const std::filesystem::path working_directory_file = "./hashes.json";
+  if (executable && executable->has_parent_path()) {
+    return {executable->parent_path() / "hashes.json", working_directory_file};
+  }
+  return {working_directory_file, working_directory_file};
+}
+
+std::vector<ImportedHash> load_hash_library(const LibraryLocation& location) {
+  std::error_code error;
+  auto file = [&]() -> std::optional<InputFile> {
+    if (auto primary = InputFile::open(location.primary, error)) return primary;
+    if (location.fallback) return InputFile::open(*location.fallback, error);
+    return std::nullopt;
+  }();
+  if (!file) {
+    if (location.fallback) throw FatalError("Failed to open file at default path", error.message());
+    throw FatalError("Failed to open file", location.primary.string() + ": " + error.message());
+  }
+  const std::optional<std::string> text = file->read_all(error);
+  if (!text) throw FatalError("Failed to read file", error.message());
+  if (!is_valid_utf8(*text)) throw FatalError("Failed to read file", "stream did not contain valid UTF-8");
+  return parse_hash_library(*text);
+}
+
+std::uint32_t hash_distance(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  std::uint32_t distance = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    distance += static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(a[i] ^ b[i])));
+  }
+  return distance;
+}
+
+double color_distance(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b) {
+  if (a.size() != b.size()) {
+    throw FatalError("Arrays have different lengths", std::to_string(a.size()) + " and " + std::to_string(b.size()));
+  }
+  if (a.empty()) return 0.0;
+  double sum = 0.0;
+  // The exact difference, even for values beyond the signed range.
+  for (std::size_t i = 0; i < a.size(); ++i) sum += static_cast<double>(a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]);
+  return sum / static_cast<double>(a.size());
+}
+
+std::optional<PortraitMatch> best_match(const std::vector<ImportedHash>& library, const Fingerprint& portrait) {
+  std::optional<PortraitMatch> best;
+  for (const ImportedHash& entry : library) {
+    const std::vector<std::uint8_t> hash = decode_hash_text(entry.hash);
+    const double score = color_distance(entry.avg_color, portrait.avg_color) *
+                         static_cast<double>(hash_distance(hash, portrait.hash));
+    if (!best || best->score > score) best = PortraitMatch{entry.name, score};
+  }
+  return best;
+}
+
+std::optional<PortraitMatch> match_portrait(const Image& portrait, std::uint32_t strip_count,
+                                            const LibraryLocation& location) {
+  const std::vector<ImportedHash> library = load_hash_library(location);
+  return best_match(library, fingerprint(portrait, strip_count));
+}
+
+}  // namespace pickscope

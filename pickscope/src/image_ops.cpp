@@ -1,0 +1,105 @@
+#include "image_ops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "fatal.h"
+#include "png.h"
+
+namespace pickscope {
+namespace {
+
+constexpr std::size_t kChannels = 4;
+
+Rect team_strip_rect(std::uint32_t bar_width, std::uint32_t bar_height, const BarLayout& layout,
+                     std::uint32_t team_x) {
+  return clamp_crop(bar_width, bar_height, {team_x, 0, team_strip_width(layout), bar_height});
+}
+
+}  // namespace
+
+Rect clamp_crop(std::uint32_t image_width, std::uint32_t image_height, const Rect& requested) {
+  const std::uint32_t x = std::min(requested.x, image_width);
+  const std::uint32_t y = std::min(requested.y, image_height);
+  return {x, y, std::min(requested.width, image_width - x), std::min(requested.height, image_height - y)};
+}
+
+Image crop(const Image& image, const Rect& requested) {
+  const Rect area = clamp_crop(image.width, image.height, requested);
+  Image result{area.width, area.height, std::vector<std::uint8_t>(std::size_t{area.width} * area.height * kChannels)};
+  const std::size_t row_bytes = std::size_t{area.width} * kChannels;
+  for (std::uint32_t row = 0; row < area.height; ++row) {
+    const std::size_t source = ((std::size_t{area.y} + row) * image.width + area.x) * kChannels;
+    if (row_bytes != 0) std::memcpy(result.rgba.data() + row * row_bytes, image.rgba.data() + source, row_bytes);
+  }
+  return result;
+}
+
+Image bar_image(const CapturedPixels& capture, std::uint32_t bar_height) {
+  const std::size_t expected = std::size_t{capture.width} * capture.height * kChannels;
+  if (capture.rgba.size() < expected) {
+    throw FatalError("Capture is incomplete", std::to_string(capture.rgba.size()) + " bytes for " +
+                                                  std::to_string(capture.width) + "x" +
+                                                  std::to_string(capture.height) + " pixels");
+  }
+  const std::uint32_t rows = std::min(capture.height, bar_height);
+  return Image{capture.width, rows,
+               std::vector<std::uint8_t>(capture.rgba.begin(),
+                                         capture.rgba.begin() + std::size_t{capture.width} * rows * kChannels)};
+}
+
+Rect portrait_rect_in_strip(std::uint32_t strip_width, std::uint32_t strip_height, const BarLayout& layout,
+                            std::uint32_t k) {
+  return clamp_crop(strip_width, strip_height,
+                    {layout.cut_left + k * box_pitch(layout), layout.cut_top, portrait_cut_width(layout), strip_height});
+}
+
+std::array<Rect, kPortraitCount> portrait_rects(std::uint32_t bar_width, std::uint32_t bar_height,
+                                                const BarLayout& layout, std::uint32_t shift) {
+  std::array<Rect, kPortraitCount> rects;
+  for (std::size_t team = 0; team < 2; ++team) {
+    const std::uint32_t team_x = (team == 0 ? layout.left_team_x : layout.right_team_x) + shift;
+    const Rect strip = team_strip_rect(bar_width, bar_height, layout, team_x);
+    for (std::uint32_t k = 0; k < kTeamSize; ++k) {
+      Rect portrait = portrait_rect_in_strip(strip.width, strip.height, layout, k);
+      portrait.x += strip.x;
+      portrait.y += strip.y;
+      rects[team * kTeamSize + k] = portrait;
+    }
+  }
+  return rects;
+}
+
+std::vector<Image> cut_team(const Image& strip, std::string_view stem, const BarLayout& layout) {
+  std::vector<Image> portraits;
+  portraits.reserve(kTeamSize);
+  for (std::uint32_t k = 0; k < kTeamSize; ++k) {
+    portraits.push_back(crop(strip, portrait_rect_in_strip(strip.width, strip.height, layout, k)));
+  }
+  for (std::size_t k = 0; k < kTeamSize; ++k) {
+    write_png(std::string(stem) + "f" + std::to_string(k + 1) + ".png", portraits[k]);
+  }
+  return portraits;
+}
+
+std::vector<Image> cut_portraits(const Image& bar, const BarLayout& layout, std::uint32_t shift,
+                                 std::string_view prefix) {
+  const Image left = crop(bar, team_strip_rect(bar.width, bar.height, layout, layout.left_team_x + shift));
+  const Image right = crop(bar, team_strip_rect(bar.width, bar.height, layout, layout.right_team_x + shift));
+  // The strips only help a person see what was captured; losing them must not
+  // stop the scan.
+  for (const auto& [name, strip] : {std::pair{"leftie.png", &left}, std::pair{"righty.png", &right}}) {
+    try {
+      write_png(name, *strip);
+    } catch (const FatalError&) {
+    }
+  }
+  std::vector<Image> portraits = cut_team(left, std::string(prefix) + "p", layout);
+  std::vector<Image> right_portraits = cut_team(right, std::string(prefix) + "x", layout);
+  portraits.insert(portraits.end(), std::make_move_iterator(right_portraits.begin()),
+                   std::make_move_iterator(right_portraits.end()));
+  return portraits;
+}
+
+}  // namespace pickscope

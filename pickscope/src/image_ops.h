@@ -1,0 +1,70 @@
+// Images of RGBA pixels, the crop rule, and the cutting of the captured top
+// bar into team strips and hero portraits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "layout_table.h"
+#include "platform.h"
+
+namespace pickscope {
+
+// 8-bit RGBA pixels, rows top to bottom.
+struct Image {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;  // width × height × 4 bytes
+
+  friend bool operator==(const Image&, const Image&) = default;
+};
+
+struct Rect {
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The crop rule: the requested rectangle clamped to an image of the given
+// size. The origin moves to at most the image's edge and the size shrinks to
+// what is left, so the result may be empty but never reaches outside.
+Rect clamp_crop(std::uint32_t image_width, std::uint32_t image_height, const Rect& requested);
+
+// An independent copy of the image's pixels inside clamp_crop(requested).
+Image crop(const Image& image, const Rect& requested);
+
+// The top rows of the capture: all columns, the smaller of the capture height
+// and `bar_height` rows. Throws FatalError when the buffer is shorter than the
+// capture's size says.
+Image bar_image(const CapturedPixels& capture, std::uint32_t bar_height);
+
+inline constexpr std::size_t kTeamSize = 5;
+inline constexpr std::size_t kPortraitCount = 2 * kTeamSize;
+
+// Portrait k (0 to 4) of a team, in the coordinates of a team strip of the
+// given size.
+Rect portrait_rect_in_strip(std::uint32_t strip_width, std::uint32_t strip_height,
+                            const BarLayout& layout, std::uint32_t k);
+
+// The ten portrait cuts in bar-image coordinates: the left team's five from
+// left to right, then the right team's.
+std::array<Rect, kPortraitCount> portrait_rects(std::uint32_t bar_width, std::uint32_t bar_height,
+                                                const BarLayout& layout, std::uint32_t shift);
+
+// Cuts a team strip into its five portraits and writes them to the working
+// directory as stem + "f1.png" ... stem + "f5.png". A failed write is fatal.
+std::vector<Image> cut_team(const Image& strip, std::string_view stem, const BarLayout& layout);
+
+// Cuts the bar into the two team strips, written as "leftie.png" and
+// "righty.png" (a failed write is ignored), and the ten portraits, written by
+// cut_team with the stems prefix + "p" and prefix + "x". `shift` moves both
+// teams to the right. Gives the left team's portraits, then the right team's.
+std::vector<Image> cut_portraits(const Image& bar, const BarLayout& layout, std::uint32_t shift,
+                                 std::string_view prefix);
+
+}  // namespace pickscope

@@ -1,0 +1,63 @@
+#include "scan.h"
+
+#include <exception>
+#include <vector>
+
+#include "executable_path.h"
+#include "fatal.h"
+#include "getdims.h"
+#include "hero_matcher.h"
+#include "hero_names.h"
+
+namespace pickscope {
+namespace {
+
+// The whole standard output of a scan that ends normally. Fatal errors are
+// thrown, so nothing is printed before the scan has succeeded.
+std::string scan(WindowSystem& windows, const ScanOptions& options) {
+  const std::optional<WindowDims> dims = windows.get_dims(kGameWindowTitle);
+  const LayoutTable layout_table = build_layout_table();
+  if (!dims) return "windowNotFound\n";
+
+  const std::optional<BarLayout> layout = find_layout(layout_table, size_key(dims->width, dims->height));
+  if (!layout) {
+    return "screen size " + std::to_string(dims->height) + "x" + std::to_string(dims->width) +
+           " is unsupport\nresolutionUnsupported\n";
+  }
+
+  const CaptureRequest request = capture_request_for(dims->width);
+  const std::optional<WindowHandle> window = windows.find_game_window(kGameWindowTitle);
+  if (!window) throw FatalError("windowNotFound");
+  const Image bar = bar_image(windows.capture_window_area(*window, request), layout->bar_height);
+  const std::vector<Image> portraits = cut_portraits(bar, *layout, 0, "k1");
+
+  const LibraryLocation library = options.library_path
+                                      ? LibraryLocation{*options.library_path, std::nullopt}
+                                      : default_library_location(executable_path());
+  std::vector<std::string> names;
+  for (const Image& portrait : portraits) {
+    const std::optional<PortraitMatch> match = match_portrait(portrait, kColorStripCount, library);
+    if (!match) throw FatalError("Failed to get heroes");
+    names.push_back(clean_hero_name(match->name));
+  }
+  if (options.on_recognised) options.on_recognised(bar, *layout, names);
+  return result_line(names);
+}
+
+}  // namespace
+
+int run_scan(WindowSystem& windows, const ScanOptions& options, std::ostream& out, std::ostream& err) {
+  try {
+    const std::string output = scan(windows, options);
+    out << output << std::flush;
+    if (!out) throw FatalError("Failed to write standard output");
+    return 0;
+  } catch (const std::exception& error) {
+    // FatalError carries the scan's own messages; anything else (a failed
+    // allocation, say) ends the run the same way.
+    err << "pickscope: " << error.what() << '\n' << std::flush;
+    return kFatalExitStatus;
+  }
+}
+
+}  // namespace pickscope

@@ -1,0 +1,34 @@
+// One scan of the draft screen: find and measure the game window, capture its
+// top bar, cut out the ten portraits, recognise them and print the names.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "image_ops.h"
+#include "layout_table.h"
+#include "platform.h"
+
+namespace pickscope {
+
+inline constexpr std::string_view kGameWindowTitle = "Dota 2";
+
+// What the maintainer tools vary; `pickscope` itself runs with the defaults.
+struct ScanOptions {
+  // The hash library to read instead of looking beside the executable and in
+  // the working directory.
+  std::optional<std::filesystem::path> library_path;
+  // Called after the ten portraits were recognised, before the result line is
+  // written, with the bar image, its layout row and the ten names.
+  std::function<void(const Image& bar, const BarLayout& layout, std::span<const std::string> names)> on_recognised;
+};
+
+// Runs one scan: writes the outcome to `out`, diagnostics to `err`, PNG files
+// into the working directory; returns the exit status (0 or 101).
+int run_scan(WindowSystem& windows, const ScanOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace pickscope
