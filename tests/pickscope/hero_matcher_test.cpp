@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fatal.h"
+#include "hero_matcher.h"
+#include "test_pictures.h"
+
+namespace pickscope {
+namespace {
+
+using testing::ScratchDirectory;
+
+void write_text(const std::filesystem::path& file, std::string_view text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// The fatal message a call ends with, or "" when it succeeds.
+template <typename Call>
+std::string fatal_message(Call call) {
+  try {
+    call();
+  } catch (const FatalError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+std::string one_entry_library(std::string_view name) {
+  return std::string(R"([{"name":")") + std::string(name) + R"(","hash":"AAAAAAAAAAA","avg_color":[1,2,3]}])";
+}
+
+TEST(LibraryLocation, BesideTheExecutableThenWorkingDirectory) {
+  const LibraryLocation beside = default_library_location("/opt/scanner/pickscope.exe");
+  EXPECT_EQ(beside.primary, std::filesystem::path("/opt/scanner") / "hashes.json");
+  EXPECT_EQ(beside.fallback, std::filesystem::path("./hashes.json"));
+  for (const auto& unknown : {std::optional<std::filesystem::path>(), std::optional<std::filesystem::path>("pickscope")}) {
+    const LibraryLocation location = default_library_location(unknown);
+    EXPECT_EQ(location.primary, std::filesystem::path("./hashes.json"));
+    EXPECT_EQ(location.fallback, std::filesystem::path("./hashes.json"));
+  }
+}
+
+TEST(LoadHashLibrary, PrefersTheFileBesideTheExecutable) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directory("program");
+  const auto executable = scratch.path() / "program" / "pickscope";
+  write_text("hashes.json", one_entry_library("from working directory"));
+  EXPECT_EQ(load_hash_library(default_library_location(executable)).at(0).name, "from working directory");
+  write_text("program/hashes.json", one_entry_library("beside"));
+  EXPECT_EQ(load_hash_library(default_library_location(executable)).at(0).name, "beside");
+}
+
+TEST(LoadHashLibrary, FailuresAndTheirMessages) {
+  ScratchDirectory scratch;
+  const LibraryLocation missing_default = default_library_location(scratch.path() / "nowhere" / "pickscope");
+  EXPECT_EQ(fatal_message([&] { load_hash_library(missing_default); }),
+            "Failed to open file at default path: No such file or directory");
+  EXPECT_EQ(fatal_message([&] { load_hash_library({"named.json", std::nullopt}); }),
+            "Failed to open file: named.json: No such file or directory");
+
+  const struct {
+    std::string content;
+    std::string message_start;
+  } cases[] = {
+      {"[{\"name\":\"caf\xE9\",\"hash\":\"\",\"avg_color\":[]}]", "Failed to read file: "},  // Latin-1, not UTF-8
+      {"[\"\xED\xA0\x80\"]", "Failed to read file: "},                                       // encoded surrogate
+      {"\xEF\xBB\xBF[]", "Failed to deserialize: "},                                         // byte-order mark
+      {"[] x", "Failed to deserialize: "},
+      {R"([{"name":"a","hash":"b","avg_color":[12.5]}])", "Failed to deserialize: "},
+      {R"([{"name":"a","hash":"b","avg_color":[-1]}])", "Failed to deserialize: "},
+      {R"([["a","b"]])", "Failed to deserialize: "},
+  };
+  for (const auto& c : cases) {
+    write_text("hashes.json", c.content);
+    EXPECT_EQ(fatal_message([&] { load_hash_library(missing_default); }).rfind(c.message_start, 0), 0u) << c.content;
+  }
+}
+
+TEST(LoadHashLibrary, AcceptsBothEntryFormsAndExtraKeys) {
+  ScratchDirectory scratch;
+  write_text("lib.json", "[\r\n {\"avg_color\":[300,0],\"comment\":{\"x\":[1]},\"hash\":\"AAAAAAAAAAA\",\"name\":\"\xC3\xA9\"},\n"
+                         " [\"b\",\"//////////8\",[18446744073709551615]]\t]\n");
+  const std::vector<ImportedHash> library = load_hash_library({"lib.json", std::nullopt});
+  ASSERT_EQ(library.size(), 2u);
+  EXPECT_EQ(library[0].name, "\xC3\xA9");
+  EXPECT_EQ(library[0].avg_color, (std::vector<std::uint64_t>{300, 0}));
+  EXPECT_EQ(library[1].hash, "//////////8");
+  EXPECT_EQ(library[1].avg_color, (std::vector<std::uint64_t>{18446744073709551615u}));
+  write_text("lib.json", "[]");
+  EXPECT_TRUE(load_hash_library({"lib.json", std::nullopt}).empty());
+}
+
+TEST(Distances, WorkedByHand) {
+  const std::vector<std::uint8_t> zeros(8, 0);
+  EXPECT_EQ(hash_distance(zeros, std::vector<std::uint8_t>(8, 0xFF)), 64u);
+  EXPECT_EQ(hash_distance(zeros, std::vector<std::uint8_t>{1, 2, 4, 8, 16, 32, 64, 128}), 8u);
+  EXPECT_EQ(hash_distance(zeros, std::vector<std::uint8_t>{0xFF, 0x0F}), 12u) << "only the bytes both have";
+  EXPECT_EQ(hash_distance(zeros, {}), 0u);
+
+  EXPECT_DOUBLE_EQ(color_distance(std::vector<std::uint64_t>{0, 10, 255}, std::vector<std::uint64_t>{5, 10, 0}),
+                   260.0 / 3.0);
+  EXPECT_EQ(color_distance(std::vector<std::uint64_t>{18446744073709551615u}, std::vector<std::uint64_t>{0}),
+            18446744073709551615.0);
+  EXPECT_EQ(fatal_message([] { color_distance(std::vector<std::uint64_t>(21), std::vector<std::uint64_t>(24)); })
+                .rfind("Arrays have different lengths: ", 0),
+            0u);
+}
+
+// A portrait fingerprint with hash 0 and every colour 10.
+const Fingerprint kPortrait{{}, std::vector<std::uint64_t>(24, 10)};
+
+ImportedHash entry(std::string name, std::string hash, std::uint64_t color, std::size_t colors = 24) {
+  return {std::move(name), std::move(hash), std::vector<std::uint64_t>(colors, color)};
+}
+
+TEST(BestMatch, LowestScoreEarlierOnTies) {
+  const struct {
+    const char* what;
+    std::vector<ImportedHash> library;
+    std::string name;
+    double score;
+  } cases[] = {
+      {"an unrelated only entry still wins", {entry("far", "//////////8", 255)}, "far", 64 * 245.0},
+      {"lower later score wins",
+       {entry("a", "//////////8", 12), entry("b", "AQIECBAgQIA", 12)},  // 64 × 2, then 8 × 2
+       "b",
+       16.0},
+      {"equal scores keep the earlier",
+       {entry("a", "AQIECBAgQIA", 14), entry("b", "AQIECBAgQIA", 6)},  // 8 × 4 both
+       "a",
+       32.0},
+      {"equal hash scores 0 however far the colours",
+       {entry("close", "AQIECBAgQIA", 11), entry("same hash", "AAAAAAAAAAA", 200)},
+       "same hash",
+       0.0},
+      {"equal colours score 0 however far the hash",
+       {entry("close", "AQIECBAgQIA", 11), entry("same colours", "//////////8", 10)},
+       "same colours",
+       0.0},
+      {"the first of several zero scores wins",
+       {entry("first", "AAAAAAAAAAA", 99), entry("second", "//////////8", 10)},
+       "first",
+       0.0},
+      {"an empty hash text is distance 0", {entry("a", "AQIECBAgQIA", 11), entry("empty", "", 90)}, "empty", 0.0},
+      {"12 bytes compare on their first 8", {entry("a", "AQIECBAgQIA", 11), entry("long", "AAAAAAAAAAD/////", 90)}, "long",
+       0.0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<PortraitMatch> match = best_match(c.library, kPortrait);
+    ASSERT_TRUE(match) << c.what;
+    EXPECT_EQ(match->name, c.name) << c.what;
+    EXPECT_EQ(match->score, c.score) << c.what;
+  }
+  EXPECT_FALSE(best_match({}, kPortrait));
+}
+
+TEST(BestMatch, FatalErrorsAtTheirEntry) {
+  const struct {
+    const char* what;
+    std::vector<ImportedHash> library;
+    std::string message_start;
+  } cases[] = {
+      {"padding", {entry("a", "AAAAAAAAAAA", 10), entry("b", "AAAAAAAAAAA=", 10)}, "couldn't re-hash: "},
+      {"wrong colour count after a fine entry",
+       {entry("a", "AAAAAAAAAAA", 10), entry("b", "AAAAAAAAAAA", 10, 21)},
+       "Arrays have different lengths: "},
+      {"the hash is checked before the colour count", {entry("b", "AAAAAAAAAAA=", 10, 21)}, "couldn't re-hash: "},
+      {"a bad entry after a zero score still ends the scan",
+       {entry("a", "AAAAAAAAAAA", 10), entry("b", "A", 10)},
+       "couldn't re-hash: "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fatal_message([&] { best_match(c.library, kPortrait); }).rfind(c.message_start, 0), 0u) << c.what;
+  }
+}
+
+TEST(MatchPortrait, LoadsTheLibraryOnEveryCall) {
+  ScratchDirectory scratch;
+  const Image portrait = testing::uniform(55, 39, {10, 10, 10, 255});
+  write_text("lib.json", one_entry_library("first"));
+  EXPECT_EQ(fatal_message([&] { match_portrait(portrait, 8, {"lib.json", std::nullopt}); })
+                .rfind("Arrays have different lengths", 0),
+            0u);
+  write_text("lib.json", R"([{"name":"second","hash":"AAAAAAAAAAA","avg_color":[10,10,10,10,10,10,10,10,10,10,10,10,)"
+                         R"(10,10,10,10,10,10,10,10,10,10,10,10]}])");
+  const auto match = match_portrait(portrait, 8, {"lib.json", std::nullopt});
+  ASSERT_TRUE(match);
+  EXPECT_EQ(match->name, "second");
+  EXPECT_EQ(match->score, 0.0);
+}
+
+}  // namespace
+}  // namespace pickscope

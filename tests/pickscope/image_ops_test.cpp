@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fatal.h"
+#include "image_ops.h"
+#include "png.h"
+#include "png_read.h"
+#include "test_pictures.h"
+
+namespace pickscope {
+namespace {
+
+using testing::draw;
+using testing::pixel_at;
+using testing::Rgba;
+using testing::ScratchDirectory;
+
+TEST(Crop, ClampsToTheImage) {
+  // Image 100 × 50.
+  const struct {
+    Rect requested;
+    Rect result;
+  } cases[] = {
+      {{10, 5, 20, 10}, {10, 5, 20, 10}},      // inside
+      {{90, 45, 20, 10}, {90, 45, 10, 5}},     // reaching out: shrinks
+      {{100, 0, 5, 5}, {100, 0, 0, 5}},        // at the edge: empty
+      {{500, 600, 5, 5}, {100, 50, 0, 0}},     // wholly outside: origin moves to the edge
+      {{0, 0, 0xFFFFFFFF, 7}, {0, 0, 100, 7}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(clamp_crop(100, 50, c.requested), c.result);
+}
+
+TEST(Crop, CopiesThePixels) {
+  const Image image = draw(6, 4, [](auto x, auto y) { return Rgba{std::uint8_t(x), std::uint8_t(y), 7, std::uint8_t(x * y)}; });
+  const Image part = crop(image, {4, 1, 5, 2});
+  ASSERT_EQ(part.width, 2u);
+  ASSERT_EQ(part.height, 2u);
+  EXPECT_EQ(pixel_at(part, 0, 0), (Rgba{4, 1, 7, 4}));
+  EXPECT_EQ(pixel_at(part, 1, 1), (Rgba{5, 2, 7, 10}));
+  EXPECT_TRUE(crop(image, {9, 9, 1, 1}).rgba.empty());
+}
+
+TEST(BarImage, KeepsTheTopRows) {
+  const Image capture = draw(30, 200, [](auto x, auto y) { return Rgba{std::uint8_t(x), std::uint8_t(y), 0, 255}; });
+  const CapturedPixels pixels{capture.width, capture.height, capture.rgba};
+  const Image bar = bar_image(pixels, 46);
+  EXPECT_EQ(bar.width, 30u);
+  EXPECT_EQ(bar.height, 46u);
+  EXPECT_EQ(pixel_at(bar, 29, 45), (Rgba{29, 45, 0, 255}));
+  EXPECT_EQ(bar_image({30, 20, std::vector<std::uint8_t>(30 * 20 * 4)}, 46).height, 20u);
+  EXPECT_THROW(bar_image({30, 20, std::vector<std::uint8_t>(100)}, 46), FatalError);
+}
+
+// A 1920 × 200 capture whose pixels tell their own position, with alpha 0 in
+// a few rows to check that alpha survives the files.
+Image positional_capture() {
+  return draw(1920, 200, [](std::uint32_t x, std::uint32_t y) {
+    return Rgba{std::uint8_t(x), std::uint8_t(x >> 8), std::uint8_t(y), std::uint8_t(y % 3 == 0 ? 0 : 200 + y % 50)};
+  });
+}
+
+const BarLayout kFullHd{105, 46, 19, 7, 25, 50, 213, 1105};
+
+Image read_back(const std::filesystem::path& file) {
+  std::string error;
+  std::optional<Image> image = read_png(file, error);
+  EXPECT_TRUE(image) << file << ": " << error;
+  return image.value_or(Image{});
+}
+
+TEST(CutPortraits, WritesStripsAndPortraitsWithPixelsUnchanged) {
+  ScratchDirectory scratch;
+  const Image capture = positional_capture();
+  const Image bar = bar_image({capture.width, capture.height, capture.rgba}, kFullHd.bar_height);
+  const std::vector<Image> portraits = cut_portraits(bar, kFullHd, 0, "k1");
+
+  ASSERT_EQ(portraits.size(), 10u);
+  // Strips 601 × 46 at x 213 and 1105; portraits 55 × 39 at x 25, 149, 273,
+  // 397 and 521 within each strip, y 7.
+  EXPECT_EQ(read_back("leftie.png"), crop(bar, {213, 0, 601, 46}));
+  EXPECT_EQ(read_back("righty.png"), crop(bar, {1105, 0, 601, 46}));
+  const char* names[] = {"k1pf1.png", "k1pf2.png", "k1pf3.png", "k1pf4.png", "k1pf5.png",
+                         "k1xf1.png", "k1xf2.png", "k1xf3.png", "k1xf4.png", "k1xf5.png"};
+  for (std::uint32_t i = 0; i < 10; ++i) {
+    const std::uint32_t x = (i < 5 ? 213 : 1105) + 25 + (i % 5) * 124;
+    const Image expected = crop(bar, {x, 7, 55, 39});
+    EXPECT_EQ(portraits[i], expected) << names[i];
+    EXPECT_EQ(read_back(names[i]), expected) << names[i];
+  }
+  EXPECT_EQ(pixel_at(portraits[0], 0, 2).at(3), 0) << "a capture's alpha 0 stays";
+}
+
+TEST(CutPortraits, ShiftMovesBothTeams) {
+  ScratchDirectory scratch;
+  const Image capture = positional_capture();
+  const Image bar = bar_image({capture.width, capture.height, capture.rgba}, kFullHd.bar_height);
+  const std::vector<Image> portraits = cut_portraits(bar, kFullHd, 3, "q");
+  EXPECT_EQ(portraits[0], crop(bar, {213 + 3 + 25, 7, 55, 39}));
+  EXPECT_EQ(portraits[9], crop(bar, {1105 + 3 + 25 + 4 * 124, 7, 55, 39}));
+  EXPECT_TRUE(std::filesystem::exists("qpf1.png"));
+  EXPECT_TRUE(std::filesystem::exists("qxf5.png"));
+}
+
+TEST(CutPortraits, StripWriteFailureIsIgnoredPortraitWriteFailureIsFatal) {
+  ScratchDirectory scratch;
+  const Image capture = positional_capture();
+  const Image bar = bar_image({capture.width, capture.height, capture.rgba}, kFullHd.bar_height);
+  // A directory in the way makes the write fail, even for root.
+  std::filesystem::create_directory("leftie.png");
+  EXPECT_NO_THROW(cut_portraits(bar, kFullHd, 0, "k1"));
+  std::filesystem::remove("k1xf2.png");
+  std::filesystem::create_directory("k1xf2.png");
+  try {
+    cut_portraits(bar, kFullHd, 0, "k1");
+    FAIL() << "no error";
+  } catch (const FatalError& error) {
+    EXPECT_NE(std::string(error.what()).find("k1xf2.png"), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file("k1xf1.png")) << "files before the failure stay";
+}
+
+TEST(CutPortraits, NarrowBarGivesClampedAndEmptyCuts) {
+  ScratchDirectory scratch;
+  // 1500 wide: the right strip is clamped to 1500 - 1105 = 395 columns; its
+  // fourth and fifth portraits (at 397 and 521) start beyond it and are empty.
+  const Image bar = draw(1500, 46, [](auto, auto) { return Rgba{1, 2, 3, 255}; });
+  const auto rects = portrait_rects(1500, 46, kFullHd, 0);
+  EXPECT_EQ(rects[8], (Rect{1105 + 395, 7, 0, 39}));
+  EXPECT_THROW(cut_portraits(bar, kFullHd, 0, "k1"), FatalError) << "an empty portrait cannot be written";
+}
+
+TEST(Png, HeaderSaysEightBitRgba) {
+  ScratchDirectory scratch;
+  const std::vector<std::uint8_t> png = encode_png(draw(3, 2, [](auto, auto) { return Rgba{9, 8, 7, 6}; }));
+  ASSERT_GT(png.size(), 26u);
+  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+  EXPECT_EQ(png[19], 3);   // width
+  EXPECT_EQ(png[23], 2);   // height
+  EXPECT_EQ(png[24], 8);   // bit depth
+  EXPECT_EQ(png[25], 6);   // colour type: truecolour with alpha
+  EXPECT_THROW(encode_png(Image{}), FatalError);
+}
+
+}  // namespace
+}  // namespace pickscope

@@ -1,0 +1,39 @@
+#include "png_read.h"
+
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+
+#include "file_io.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+namespace pickscope {
+
+std::optional<Image> read_png(const std::filesystem::path& path, std::string& error) {
+  std::error_code io_error;
+  std::optional<InputFile> file = InputFile::open(path, io_error);
+  const std::optional<std::string> bytes = file ? file->read_all(io_error) : std::nullopt;
+  if (!bytes) {
+    error = io_error.message();
+    return std::nullopt;
+  }
+  int width = 0, height = 0, channels = 0;
+  const std::unique_ptr<stbi_uc, decltype(&std::free)> pixels(
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()), &width,
+                            &height, &channels, 4),
+      &std::free);
+  if (!pixels) {
+    error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
+    return std::nullopt;
+  }
+  const std::size_t size = std::size_t(width) * std::size_t(height) * 4;
+  return Image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+               std::vector<std::uint8_t>(pixels.get(), pixels.get() + size)};
+}
+
+}  // namespace pickscope
