@@ -58,7 +58,8 @@ int run(const std::vector<std::string>& args) {
     }
     if (args[i] == "--library" || args[i] == "--annotate") {
       if (i + 1 == args.size()) return usage_error(kTool, args[i] + " needs a file name", kUsage);
-      (args[i] == "--library" ? options.library_path : annotate_path) = std::filesystem::path(args[++i]);
+      auto& target = args[i] == "--library" ? options.library_path : annotate_path;
+      target = std::filesystem::path(args[++i]);
     } else {
       positional.push_back(args[i]);
     }
