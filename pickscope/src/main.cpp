@@ -1,0 +1,19 @@
+// pickscope: prints the ten heroes shown in the top bar of the game's draft
+// screen as a JSON array, or "windowNotFound", or the unsupported-size lines.
+// A fatal error prints its message on standard error and exits with 101.
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "scan.h"
+#include "windows_system.h"
+
+int main() {
+  // The host reads lines ending in "\n" alone, so no CR may be added.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  pickscope::WindowsSystem windows;
+  return pickscope::run_scan(windows, pickscope::ScanOptions{}, std::cout, std::cerr);
+}
