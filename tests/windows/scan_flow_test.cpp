@@ -1,0 +1,159 @@
+// The whole scan of `pickscope` against a real window of this process titled
+// "Dota 2": measurement, lookup, capture, cutting, the PNG files and the
+// recognition of every portrait against a library made from the painted
+// picture.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "hero_matcher.h"
+#include "image_ops.h"
+#include "library_text.h"
+#include "scan.h"
+#include "test_pictures.h"
+#include "test_window.h"
+#include "windows_system.h"
+
+namespace {
+
+using pickscope::Image;
+using pickscope::testing::ScratchDirectory;
+using wintest::Picture;
+using wintest::TestWindow;
+using wintest::TestWindowSpec;
+
+// The portrait cuts of a 1920 x 1080 screen in window coordinates, worked out
+// from its layout row: x of the ten cuts, y 7, 55 x 39 pixels.
+constexpr std::array<std::uint32_t, 10> kCutX = {238, 362, 486, 610, 734, 1130, 1254, 1378, 1502, 1626};
+constexpr std::uint32_t kCutY = 7;
+constexpr std::uint32_t kCutWidth = 55;
+constexpr std::uint32_t kCutHeight = 39;
+
+// Library names of the ten portraits, in slot order, and what the scan makes
+// of them.
+constexpr std::array<const char*, 10> kLibraryNames = {
+    "axe.png", "bane-2.png", "crystal_maiden-12", "dark-seer.png", "earth\"shaker.png",
+    "faceless_void-2-3.png", "gyro\\copter.png", "huskar-1.png", "invoker.PNG", "jakiro.png.png"};
+constexpr const char* kResultLine =
+    R"(["axe","bane","crystal_maiden","dark-seer","earth\"shaker","faceless_void-2",)"
+    R"("gyro\\copter","huskar","invoker.PNG","jakiro.png"])"
+    "\n";
+
+// A checkerboard of about the size of a hash block in red, with green rising
+// to the right: every portrait has bright and dark blocks and colours of its
+// own. (The capture's alpha is 0 and a transparent portrait hashes like a
+// white one, so a library entry that hashed like white would match every
+// portrait.)
+Image draft_screen(std::uint32_t width, std::uint32_t height) {
+  return pickscope::testing::draw(width, height, [](std::uint32_t x, std::uint32_t y) {
+    const bool bright = (x / 7 + y / 5) % 2 == 1;
+    return pickscope::testing::Rgba{static_cast<std::uint8_t>(bright ? 220 : 30), static_cast<std::uint8_t>(x / 8),
+                                    static_cast<std::uint8_t>(y * 5), 255};
+  });
+}
+
+Image cut(const Image& screen, std::size_t slot) {
+  return pickscope::crop(screen, {kCutX[slot], kCutY, kCutWidth, kCutHeight});
+}
+
+// Entries for the ten portraits in reverse slot order, after an entry for a
+// part of the screen that is no portrait: the right entry must win wherever
+// it stands.
+std::string library_for(const Image& screen) {
+  const auto entry = [](std::string_view name, const Image& picture) {
+    return pickscope::library_entry(name, pickscope::fingerprint(picture, pickscope::kColorStripCount));
+  };
+  std::string text = "[";
+  text += entry("decoy.png", pickscope::crop(screen, {900, 100, 55, 39}));
+  for (std::size_t slot = kLibraryNames.size(); slot-- > 0;) {
+    text += ',';
+    text += entry(kLibraryNames[slot], cut(screen, slot));
+  }
+  return text + "]";
+}
+
+Picture as_picture(const Image& image) {
+  return {static_cast<int>(image.width), static_cast<int>(image.height), image.rgba};
+}
+
+struct ScanResult {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+ScanResult scan_with_library(const std::filesystem::path& library) {
+  pickscope::WindowsSystem windows;
+  pickscope::ScanOptions options;
+  options.library_path = library;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = pickscope::run_scan(windows, options, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Red, green and blue of two pictures of the same size are equal.
+bool same_colours(const Picture& a, const Image& b) {
+  if (a.width != static_cast<int>(b.width) || a.height != static_cast<int>(b.height)) return false;
+  for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+    if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) return false;
+  }
+  return true;
+}
+
+TEST(ScanFlowTest, RecognisesTheTenPortraitsOfA1920x1080Window) {
+  const ScratchDirectory directory;
+  const Image screen = draft_screen(1920, 1080);
+  std::ofstream(directory.path() / "hashes.json") << library_for(screen);
+  const TestWindow window(TestWindowSpec{L"Dota 2", 0, 0, 1920, 1080, as_picture(screen)});
+
+  const ScanResult result = scan_with_library(directory.path() / "hashes.json");
+
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, kResultLine);
+  EXPECT_EQ(result.err, "");
+  const Picture left = wintest::load_png((directory.path() / "leftie.png").string());
+  EXPECT_TRUE(same_colours(left, pickscope::crop(screen, {213, 0, 601, 46})));
+  const Picture right = wintest::load_png((directory.path() / "righty.png").string());
+  EXPECT_TRUE(same_colours(right, pickscope::crop(screen, {1105, 0, 601, 46})));
+  const std::array<const char*, 10> files = {"k1pf1.png", "k1pf2.png", "k1pf3.png", "k1pf4.png", "k1pf5.png",
+                                             "k1xf1.png", "k1xf2.png", "k1xf3.png", "k1xf4.png", "k1xf5.png"};
+  for (std::size_t slot = 0; slot < files.size(); ++slot) {
+    const Picture portrait = wintest::load_png((directory.path() / files[slot]).string());
+    EXPECT_TRUE(same_colours(portrait, cut(screen, slot))) << files[slot];
+  }
+}
+
+TEST(ScanFlowTest, Window1536x864IsCapturedAndCutAs1920x1080) {
+  const ScratchDirectory directory;
+  const Image screen = draft_screen(1536, 864);
+  // The portraits inside the window: the last two of the right team lie
+  // beyond its 1536 columns, where the capture has no picture.
+  std::ofstream(directory.path() / "hashes.json") << library_for(draft_screen(1920, 1080));
+  const TestWindow window(TestWindowSpec{L"Dota 2", 0, 0, 1536, 864, as_picture(screen)});
+
+  const ScanResult result = scan_with_library(directory.path() / "hashes.json");
+
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string inside = R"(["axe","bane","crystal_maiden","dark-seer","earth\"shaker","faceless_void-2",)"
+                             R"("gyro\\copter","huskar",)";
+  EXPECT_EQ(result.out.substr(0, inside.size()), inside);
+  // Ten strings: nine separators (no name has a comma), then the end.
+  std::size_t separators = 0;
+  for (std::size_t at = result.out.find("\",\""); at != std::string::npos; at = result.out.find("\",\"", at + 1)) {
+    ++separators;
+  }
+  EXPECT_EQ(separators, 9u) << result.out;
+  EXPECT_TRUE(result.out.ends_with("\"]\n")) << result.out;
+  for (const char* file : {"k1xf4.png", "k1xf5.png"}) {
+    const Picture portrait = wintest::load_png((directory.path() / file).string());
+    EXPECT_EQ(portrait.width, 55) << file;
+    EXPECT_EQ(portrait.height, 39) << file;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "test_window.h"
+
+#include <future>
+#include <stdexcept>
+#include <utility>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_WINDOWS_UTF8
+#include <stb_image.h>
+
+namespace wintest {
+namespace {
+
+constexpr wchar_t kClassName[] = L"DraftTestWindow";
+
+// The picture in the layout GDI draws from: bottom-up rows of B, G, R, X.
+struct Canvas {
+  BITMAPINFO format{};
+  std::vector<std::uint8_t> bgrx;
+};
+
+Canvas make_canvas(const Picture& picture) {
+  Canvas canvas;
+  canvas.format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  canvas.format.bmiHeader.biWidth = picture.width;
+  canvas.format.bmiHeader.biHeight = -picture.height;  // top row first
+  canvas.format.bmiHeader.biPlanes = 1;
+  canvas.format.bmiHeader.biBitCount = 32;
+  canvas.format.bmiHeader.biCompression = BI_RGB;
+  canvas.bgrx = picture.rgba;
+  for (std::size_t i = 0; i < canvas.bgrx.size(); i += 4) std::swap(canvas.bgrx[i], canvas.bgrx[i + 2]);
+  return canvas;
+}
+
+void paint(HWND window, HDC dc) {
+  const auto* canvas = reinterpret_cast<const Canvas*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  RECT client{};
+  GetClientRect(window, &client);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const BITMAPINFOHEADER& header = canvas->format.bmiHeader;
+  const int height = -header.biHeight;
+  SetDIBitsToDevice(dc, 0, 0, header.biWidth, height, 0, 0, 0, height, canvas->bgrx.data(),
+                    &canvas->format, DIB_RGB_COLORS);
+}
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_NCCREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      break;
+    }
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers the whole client area
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      paint(window, dc);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:  // what PrintWindow asks for
+      paint(window, reinterpret_cast<HDC>(wparam));
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void register_class() {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = window_procedure;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  window_class.lpszClassName = kClassName;
+  RegisterClassExW(&window_class);  // a second registration fails harmlessly
+}
+
+void run_window(const TestWindowSpec& spec, std::promise<HWND>& created) {
+  register_class();
+  Canvas canvas = make_canvas(spec.picture);
+  HWND window = CreateWindowExW(0, kClassName, spec.title.c_str(), WS_POPUP, spec.x, spec.y,
+                                spec.client_width, spec.client_height, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), &canvas);
+  if (window == nullptr) {
+    created.set_exception(std::make_exception_ptr(
+        std::runtime_error("CreateWindowExW failed: error " + std::to_string(GetLastError()))));
+    return;
+  }
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  UpdateWindow(window);
+  created.set_value(window);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace
+
+Picture load_png(const std::string& path) {
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+  if (pixels == nullptr) throw std::runtime_error("cannot read " + path + ": " + stbi_failure_reason());
+  Picture picture{width, height, std::vector<std::uint8_t>(pixels, pixels + std::size_t(width) * height * 4)};
+  stbi_image_free(pixels);
+  return picture;
+}
+
+TestWindow::TestWindow(const TestWindowSpec& spec) {
+  std::promise<HWND> created;
+  std::future<HWND> created_window = created.get_future();
+  thread_ = std::thread([&spec, &created] { run_window(spec, created); });
+  try {
+    handle_ = created_window.get();
+  } catch (...) {
+    thread_.join();
+    throw;
+  }
+}
+
+TestWindow::~TestWindow() {
+  PostMessageW(handle_, WM_CLOSE, 0, 0);
+  thread_.join();
+}
+
+}  // namespace wintest

@@ -1,0 +1,51 @@
+// A borderless top-level window that shows a picture in its client area, for
+// the tests that find, measure and capture windows under Wine. Borderless, like
+// the game in windowed full-screen mode, its outer rectangle is its client area.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wintest {
+
+// 8-bit RGBA, rows top to bottom.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// The path is UTF-8. Throws std::runtime_error when the file cannot be read as
+// a PNG.
+Picture load_png(const std::string& path);
+
+struct TestWindowSpec {
+  std::wstring title;
+  int x = 0;  // screen position of the client area's top left corner
+  int y = 0;
+  int client_width = 0;
+  int client_height = 0;
+  Picture picture;  // drawn at the client origin; the rest of the client area is black
+};
+
+// Owns a thread that creates the window and pumps its messages; the
+// constructor returns once the window is shown, the destructor closes it.
+class TestWindow {
+ public:
+  explicit TestWindow(const TestWindowSpec& spec);
+  TestWindow(const TestWindow&) = delete;
+  TestWindow& operator=(const TestWindow&) = delete;
+  ~TestWindow();
+
+  HWND handle() const { return handle_; }
+
+ private:
+  std::thread thread_;
+  HWND handle_ = nullptr;
+};
+
+}  // namespace wintest
