@@ -11,6 +11,39 @@
 namespace pickscope {
 namespace {
 
+// Adler-32 of the zlib stream, 32 bytes per step: a block adds its byte sum
+// to a, and 32 × a plus its position-weighted sum to b, which the compiler
+// vectorises.
+struct Adler32 {
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+
+  void update(const unsigned char* data, std::size_t length) {
+    // The most bytes after which b cannot yet have overflowed.
+    constexpr std::size_t kMaxRun = 5552 / 32 * 32;
+    while (length > 0) {
+      std::size_t run = std::min(length, kMaxRun);
+      length -= run;
+      for (; run >= 32; run -= 32, data += 32) {
+        std::uint32_t sum = 0, weighted = 0;
+        for (std::uint32_t i = 0; i < 32; ++i) {
+          sum += data[i];
+          weighted += (32 - i) * data[i];
+        }
+        b += 32 * a + weighted;
+        a += sum;
+      }
+      for (; run > 0; --run, ++data) {
+        a += *data;
+        b += a;
+      }
+      a %= 65521;
+      b %= 65521;
+    }
+  }
+  std::uint32_t value() const { return (b << 16) | a; }
+};
+
 // zlib stream made of stored (uncompressed) deflate blocks. Deflating a
 // 4K-wide strip takes milliseconds, storing it a fraction of one, and the
 // files are read by no one but a person checking a scan.
@@ -24,7 +57,7 @@ unsigned char* store_as_zlib(unsigned char* data, int data_length, int* out_leng
   unsigned char* o = out;
   *o++ = 0x78;  // deflate, 32K window
   *o++ = 0x01;  // no preset dictionary, fastest level; 0x7801 is a multiple of 31
-  std::uint32_t a = 1, b = 0;
+  Adler32 adler;
   for (std::size_t done = 0, block = 0; block < blocks; ++block) {
     const std::size_t size = std::min(kMaxBlock, length - done);
     *o++ = block + 1 == blocks ? 1 : 0;  // BFINAL, BTYPE 00
@@ -33,21 +66,11 @@ unsigned char* store_as_zlib(unsigned char* data, int data_length, int* out_leng
     *o++ = static_cast<unsigned char>(~size);
     *o++ = static_cast<unsigned char>(~size >> 8);
     std::memcpy(o, data + done, size);
-    // Adler-32; 5552 bytes is the most that cannot overflow b before the modulo.
-    for (std::size_t i = 0; i < size;) {
-      const std::size_t end = std::min(size, i + 5552);
-      for (; i < end; ++i) {
-        a += o[i];
-        b += a;
-      }
-      a %= 65521;
-      b %= 65521;
-    }
+    adler.update(o, size);
     o += size;
     done += size;
   }
-  const std::uint32_t adler = (b << 16) | a;
-  for (int shift = 24; shift >= 0; shift -= 8) *o++ = static_cast<unsigned char>(adler >> shift);
+  for (int shift = 24; shift >= 0; shift -= 8) *o++ = static_cast<unsigned char>(adler.value() >> shift);
   *out_length = static_cast<int>(total);
   return out;
 }

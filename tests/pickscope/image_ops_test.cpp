@@ -142,5 +142,73 @@ TEST(Png, HeaderSaysEightBitRgba) {
   EXPECT_THROW(encode_png(Image{}), FatalError);
 }
 
+// Bit by bit, as the PNG and zlib definitions give them, to check the
+// encoder's table-driven and blockwise versions.
+std::uint32_t crc32_bitwise(const std::uint8_t* data, std::size_t length) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < length; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+std::uint32_t adler32_plain(const std::vector<std::uint8_t>& data) {
+  std::uint32_t a = 1, b = 0;
+  for (const std::uint8_t byte : data) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  return (b << 16) | a;
+}
+
+std::uint32_t big_endian(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+TEST(Png, ChunkChecksumsAndStoredBlocksHold) {
+  // 301 × 57 × 4 bytes plus filter bytes: several 65535-byte stored blocks.
+  const Image image = draw(301, 57, [](auto x, auto y) {
+    return Rgba{std::uint8_t(x * 7 + y), std::uint8_t(x ^ y), std::uint8_t(255 - x), std::uint8_t(y * 3)};
+  });
+  const std::vector<std::uint8_t> png = encode_png(image);
+  std::vector<std::uint8_t> zlib;
+  std::vector<std::string> chunks;
+  for (std::size_t at = 8; at < png.size();) {
+    const std::uint32_t length = big_endian(&png[at]);
+    ASSERT_LE(at + 12 + length, png.size());
+    chunks.emplace_back(png.begin() + at + 4, png.begin() + at + 8);
+    EXPECT_EQ(big_endian(&png[at + 8 + length]), crc32_bitwise(&png[at + 4], length + 4)) << chunks.back();
+    if (chunks.back() == "IDAT") zlib.insert(zlib.end(), png.begin() + at + 8, png.begin() + at + 8 + length);
+    at += 12 + length;
+  }
+  EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+
+  ASSERT_GE(zlib.size(), 6u);
+  EXPECT_EQ((zlib[0] << 8 | zlib[1]) % 31, 0);
+  EXPECT_EQ(zlib[0] & 0x0F, 8) << "deflate";
+  std::vector<std::uint8_t> raw;
+  std::size_t at = 2;
+  for (bool last = false; !last;) {
+    ASSERT_LE(at + 5, zlib.size());
+    last = zlib[at] & 1;
+    EXPECT_EQ(zlib[at] >> 1, 0) << "stored block";
+    const std::uint32_t length = zlib[at + 1] | zlib[at + 2] << 8;
+    EXPECT_EQ(length ^ 0xFFFF, std::uint32_t(zlib[at + 3] | zlib[at + 4] << 8));
+    ASSERT_LE(at + 5 + length, zlib.size());
+    raw.insert(raw.end(), zlib.begin() + at + 5, zlib.begin() + at + 5 + length);
+    at += 5 + length;
+  }
+  ASSERT_EQ(at + 4, zlib.size());
+  EXPECT_EQ(big_endian(&zlib[at]), adler32_plain(raw));
+
+  std::vector<std::uint8_t> expected;
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    expected.push_back(0);  // no filter
+    expected.insert(expected.end(), image.rgba.begin() + y * 301 * 4, image.rgba.begin() + (y + 1) * 301 * 4);
+  }
+  EXPECT_EQ(raw, expected);
+}
+
 }  // namespace
 }  // namespace pickscope

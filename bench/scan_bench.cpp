@@ -1,0 +1,137 @@
+// Times one scan of the 3840x2160 example capture against a 1,000-entry hash
+// library, stage by stage, and the whole scan as pickscope-scan runs it.
+//
+// Usage: pickscope-scan-bench [EXAMPLES_DIR] [RUNS]
+// EXAMPLES_DIR defaults to the source tree's examples/scanner.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "file_io.h"
+#include "hero_matcher.h"
+#include "library_text.h"
+#include "png_read.h"
+#include "scan.h"
+#include "stored_window.h"
+
+namespace pickscope {
+namespace {
+
+constexpr std::size_t kLibrarySize = 1000;
+constexpr char kSize[] = "3840x2160";
+
+// The example library's entries after filler entries of random fingerprints,
+// so that every match walks the whole library.
+std::string thousand_entry_library(const std::filesystem::path& example_library) {
+  const std::vector<ImportedHash> examples = load_hash_library({example_library, std::nullopt});
+  std::mt19937 random(2024);
+  std::string text = "[\n";
+  for (std::size_t i = 0; i + examples.size() < kLibrarySize; ++i) {
+    Fingerprint filler;
+    for (auto& byte : filler.hash) byte = static_cast<std::uint8_t>(random());
+    for (int c = 0; c < 24; ++c) filler.avg_color.push_back(random() % 256);
+    text += library_entry("filler-hero-" + std::to_string(i) + ".png", filler) + ",\n";
+  }
+  for (std::size_t i = 0; i < examples.size(); ++i) {
+    text += "{\"name\":\"" + examples[i].name + "\",\"hash\":\"" + examples[i].hash + "\",\"avg_color\":[";
+    for (std::size_t c = 0; c < examples[i].avg_color.size(); ++c) {
+      if (c != 0) text += ',';
+      text += std::to_string(examples[i].avg_color[c]);
+    }
+    text += i + 1 < examples.size() ? "]},\n" : "]}\n]\n";
+  }
+  return text;
+}
+
+// Median and fastest time of `runs` calls, in milliseconds.
+struct Timing {
+  double median;
+  double fastest;
+};
+
+Timing time_runs(std::size_t runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (std::size_t i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times.front()};
+}
+
+int run(const std::filesystem::path& examples, std::size_t runs) {
+  std::string error;
+  const std::optional<Image> capture = read_png(examples / "captures" / (std::string(kSize) + ".png"), error);
+  if (!capture) {
+    std::cerr << "pickscope-scan-bench: " << error << '\n';
+    return 1;
+  }
+  // In memory where the system offers it: the scan's own work is what is
+  // timed, not the disk's write-back of the previous run's files.
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  const std::filesystem::path scratch = base / ("pickscope-scan-bench-" + std::to_string(std::random_device()()));
+  std::filesystem::create_directories(scratch);
+  std::filesystem::current_path(scratch);
+  const std::string library_text = thousand_entry_library(examples / "hashes.json");
+  if (write_file("hashes.json", {reinterpret_cast<const std::uint8_t*>(library_text.data()), library_text.size()})) {
+    std::cerr << "pickscope-scan-bench: cannot write the library\n";
+    return 1;
+  }
+  const LibraryLocation library{"hashes.json", std::nullopt};
+
+  // The stages, as the scan runs them.
+  const BarLayout layout = *find_layout(build_layout_table(), kSize);
+  const Image bar = bar_image({capture->width, 200, crop(*capture, {0, 0, 3840, 200}).rgba}, layout.bar_height);
+  const std::vector<Image> portraits = cut_portraits(bar, layout, 0, "k1");
+  std::vector<ImportedHash> loaded;
+  std::vector<Fingerprint> prints(portraits.size());
+  const Timing loads = time_runs(runs, [&] {
+    for (std::size_t i = 0; i < portraits.size(); ++i) loaded = load_hash_library(library);
+  });
+  const Timing fingerprints = time_runs(runs, [&] {
+    for (std::size_t i = 0; i < portraits.size(); ++i) prints[i] = fingerprint(portraits[i], kColorStripCount);
+  });
+  const Timing matching = time_runs(runs, [&] {
+    for (const Fingerprint& print : prints) best_match(loaded, print);
+  });
+  const Timing png_writes = time_runs(runs, [&] { cut_portraits(bar, layout, 0, "k1"); });
+
+  StoredWindowSystem windows(StoredWindow{{0, 0, 3840, 2160}, 96, *capture});
+  std::string output;
+  const Timing whole = time_runs(runs, [&] {
+    std::ostringstream out, err;
+    run_scan(windows, {"hashes.json", {}}, out, err);
+    output = out.str() + err.str();
+  });
+
+  std::printf("pickscope-scan %s with a %zu-entry library, %zu runs in %s: median / fastest, ms\n", kSize,
+              loaded.size(), runs, base.string().c_str());
+  std::printf("  10 library loads  %7.3f / %7.3f\n", loads.median, loads.fastest);
+  std::printf("  10 fingerprints   %7.3f / %7.3f\n", fingerprints.median, fingerprints.fastest);
+  std::printf("  10 matchings      %7.3f / %7.3f\n", matching.median, matching.fastest);
+  std::printf("  12 PNG writes     %7.3f / %7.3f\n", png_writes.median, png_writes.fastest);
+  std::printf("  whole scan        %7.3f / %7.3f\n", whole.median, whole.fastest);
+  std::printf("  result: %s", output.c_str());
+
+  std::filesystem::current_path(examples);
+  std::filesystem::remove_all(scratch);
+  return 0;
+}
+
+}  // namespace
+}  // namespace pickscope
+
+int main(int argc, char** argv) {
+  const std::filesystem::path examples = argc > 1 ? std::filesystem::path(argv[1]) : PICKSCOPE_EXAMPLES_DIR;
+  const std::size_t runs = argc > 2 ? std::stoul(argv[2]) : 200;
+  return pickscope::run(std::filesystem::absolute(examples), runs);
+}
