@@ -11,9 +11,10 @@ namespace {
 
 constexpr std::size_t kChannels = 4;
 
-// sinc(t) × sinc(t / 3) for |t| < 3, in single precision. sin is taken in
-// double and rounded once, so the value is the correctly rounded
-// single-precision sine on every platform's maths library.
+// sinc(t) × sinc(t / 3) for |t| < 3, in single precision. The sine is taken
+// in double precision and rounded to single once, which gives the same value
+// with every platform's maths library (their single-precision sines differ in
+// the last bit now and then).
 float lanczos3(float t) {
   const auto sinc = [](float x) {
     if (x == 0.0f) return 1.0f;
@@ -35,10 +36,11 @@ Taps taps_for(std::uint32_t input_length, std::uint32_t output_length, std::uint
   const float widening = std::max(1.0f, scale);
   const float support = 3.0f * widening;
   const float centre = (static_cast<float>(output_index) + 0.5f) * scale;
-  const auto first = static_cast<std::int64_t>(
-      std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(centre - support)), 0, input_length - 1));
-  const auto end = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(centre + support)), first + 1,
-                                            input_length);
+  // At least one input position contributes, even at the edges.
+  const std::int64_t first =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(centre - support)), 0, std::int64_t{input_length} - 1);
+  const std::int64_t end =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(centre + support)), first + 1, input_length);
   // Input pixel j covers [j, j + 1): its offset from the centre is j + 0.5 - centre.
   const float left_edge = centre - 0.5f;
   Taps taps{static_cast<std::uint32_t>(first), {}};

@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <algorithm>
 #include <utility>
 
 #ifdef _WIN32

@@ -17,6 +17,15 @@ Rect team_strip_rect(std::uint32_t bar_width, std::uint32_t bar_height, const Ba
   return clamp_crop(bar_width, bar_height, {team_x, 0, team_strip_width(layout), bar_height});
 }
 
+// The team strips only help a person see what was captured; losing them must
+// not stop the scan.
+void write_png_if_possible(const std::filesystem::path& path, const Image& image) {
+  try {
+    write_png(path, image);
+  } catch (const FatalError&) {
+  }
+}
+
 }  // namespace
 
 Rect clamp_crop(std::uint32_t image_width, std::uint32_t image_height, const Rect& requested) {
@@ -87,14 +96,8 @@ std::vector<Image> cut_portraits(const Image& bar, const BarLayout& layout, std:
                                  std::string_view prefix) {
   const Image left = crop(bar, team_strip_rect(bar.width, bar.height, layout, layout.left_team_x + shift));
   const Image right = crop(bar, team_strip_rect(bar.width, bar.height, layout, layout.right_team_x + shift));
-  // The strips only help a person see what was captured; losing them must not
-  // stop the scan.
-  for (const auto& [name, strip] : {std::pair{"leftie.png", &left}, std::pair{"righty.png", &right}}) {
-    try {
-      write_png(name, *strip);
-    } catch (const FatalError&) {
-    }
-  }
+  write_png_if_possible("leftie.png", left);
+  write_png_if_possible("righty.png", right);
   std::vector<Image> portraits = cut_team(left, std::string(prefix) + "p", layout);
   std::vector<Image> right_portraits = cut_team(right, std::string(prefix) + "x", layout);
   portraits.insert(portraits.end(), std::make_move_iterator(right_portraits.begin()),

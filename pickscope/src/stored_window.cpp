@@ -1,5 +1,7 @@
 #include "stored_window.h"
 
+#include <algorithm>
+
 namespace pickscope {
 
 std::optional<WindowDims> StoredWindowSystem::get_dims(std::string_view /*title*/) {
