@@ -1,12 +1,13 @@
 // The whole scan of `pickscope` against a real window of this process titled
 // "Dota 2": measurement, lookup, capture, cutting, the PNG files and the
-// recognition of every portrait against a library made from the painted
-// picture.
+// recognition of every portrait, against a library made from the painted
+// picture and against the example captures of every supported size.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -155,5 +156,36 @@ TEST(ScanFlowTest, Window1536x864IsCapturedAndCutAs1920x1080) {
     EXPECT_EQ(portrait.height, 39) << file;
   }
 }
+
+// The example captures of every supported size, shown in a window of that
+// size: the scan prints the line stored beside each. (The 1536x864 example is
+// a 1920-wide capture, which no 1536-wide window can show.)
+class ExampleCaptureTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(ExampleCaptureTest, ScansToTheExpectedLine) {
+  const wchar_t* examples = _wgetenv(L"WINE_TESTS_EXAMPLES");
+  ASSERT_NE(examples, nullptr) << "WINE_TESTS_EXAMPLES is not set";
+  const std::filesystem::path directory_of_examples(examples);
+  const std::string size = GetParam();
+  const std::size_t times = size.find('x');
+  const int width = std::stoi(size.substr(0, times));
+  const int height = std::stoi(size.substr(times + 1));
+  std::ifstream expected_file(directory_of_examples / "captures" / (size + ".expected"), std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(expected_file)), std::istreambuf_iterator<char>());
+
+  const ScratchDirectory directory;
+  const Picture capture = wintest::load_png((directory_of_examples / "captures" / (size + ".png")).string());
+  const TestWindow window(TestWindowSpec{L"Dota 2", 0, 0, width, height, capture});
+  const ScanResult result = scan_with_library(directory_of_examples / "hashes.json");
+
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, ExampleCaptureTest,
+                         testing::Values("2560x1080", "3840x2160", "5120x1440", "3840x1080", "1834x786",
+                                         "1920x1200", "1680x1050", "1600x1024", "1920x1080", "2560x1440",
+                                         "1920x1440", "1366x768", "1600x900"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string("Size") + info.param; });
 
 }  // namespace
