@@ -73,9 +73,10 @@ PowerCurve team_curve(const InputPayload& payload, const NameList& team) {
 }
 
 // Pair rate with the neutral default and a warning naming `other` as `hero`.
-double pair_rate(const RateTable& table, const std::string& hero, const std::string& other,
-                 std::string_view relation, WarningLog& log) {
-  if (const double* rate = find_pair_rate(table, hero, other)) return *rate;
+double pair_rate(const WinRates& rates, PairTable table, const std::string& hero, const std::string& other,
+                 WarningLog& log) {
+  if (const double* rate = rates.rate(table, hero, other)) return *rate;
+  const std::string_view relation = table == PairTable::With ? "with" : "against";
   log.line("Failed to find win rates ", relation, " ", other, " as ", hero, ", is there a new hero?");
   return kNeutralWinRate;
 }
@@ -87,7 +88,7 @@ double draft_win_rate(const InputPayload& payload, const NameList& team, const N
   if (team.empty()) return kNeutralWinRate;
 
   double solo = 0.0;
-  for (const std::string& member : team) solo += solo_win_rate(payload.solo_wr, member, log);
+  for (const std::string& member : team) solo += solo_win_rate(payload.win_rates, member, log);
   solo /= static_cast<double>(team.size());
 
   double against = kNeutralWinRate;
@@ -95,7 +96,7 @@ double draft_win_rate(const InputPayload& payload, const NameList& team, const N
     double sum = 0.0;
     for (const std::string& member : team)
       for (const std::string& opponent : opponents)
-        sum += pair_rate(payload.win_rate_against, member, opponent, "against", log);
+        sum += pair_rate(payload.win_rates, PairTable::Against, member, opponent, log);
     against = sum / static_cast<double>(team.size() * opponents.size());
   }
 
@@ -104,7 +105,7 @@ double draft_win_rate(const InputPayload& payload, const NameList& team, const N
     double sum = 0.0;
     for (std::size_t i = 0; i < team.size(); ++i)
       for (std::size_t j = 0; j < team.size(); ++j)
-        if (i != j) sum += pair_rate(payload.win_rate_with, team[i], team[j], "with", log);
+        if (i != j) sum += pair_rate(payload.win_rates, PairTable::With, team[i], team[j], log);
     with = sum / static_cast<double>(team.size() * (team.size() - 1));
   }
 

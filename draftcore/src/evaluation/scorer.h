@@ -113,12 +113,13 @@ struct FactorScore {
 
 // The win-rate maps every factor reads, and the solo lookup with its warning.
 struct WinRateTables {
-  const RateTable& against;
-  const RateTable& with;
-  const RateRow& solo;
+  const WinRates& rates;
   WarningLog& warnings;
 
-  double solo_win_rate(std::string_view name) const { return draftcore::solo_win_rate(solo, name, warnings); }
+  double solo_win_rate(std::string_view name) const { return draftcore::solo_win_rate(rates, name, warnings); }
+  const double* rate(PairTable table, std::string_view hero, std::string_view other) const {
+    return rates.rate(table, hero, other);
+  }
 };
 
 // One scoring factor. Implementations hold no state; each reads its own slider

@@ -11,7 +11,7 @@ namespace {
 // The side a pairwise rate factor walks and how it names its reasons.
 struct PairedRates {
   const NameList& members;
-  const RateTable& table;         // row: the candidate, entry: the member
+  PairTable table;                // row: the candidate, entry: the member
   std::string_view key_prefix;    // "with_" or "vs_"
   std::string_view relation;      // " win rate with " or " win rate against "
   bool members_are_friends;       // whether the member is a friendly contributor
@@ -19,12 +19,13 @@ struct PairedRates {
 
 // Points for each member whose rate with or against the candidate differs
 // from the candidate's solo rate.
-void score_pairs(FactorScore& score, const HeroDetail& candidate, double w, double base, const PairedRates& pairs) {
+void score_pairs(FactorScore& score, const HeroDetail& candidate, const WinRateTables& tables, double w,
+                 double base, const PairedRates& pairs) {
   const double baseline = 100.0 * base;
   for (const std::string& member : pairs.members) {
     // The candidate does not pair with itself on its own team.
     if (pairs.members_are_friends && member == candidate.name) continue;
-    const double* rate = find_pair_rate(pairs.table, candidate.name, member);
+    const double* rate = tables.rate(pairs.table, candidate.name, member);
     if (rate == nullptr) continue;
     const double diff = (*rate - base) * 100.0;
     if (diff == 0.0) continue;
@@ -70,8 +71,8 @@ FactorScore TeamWinRate::compute(const HeroDetail& candidate, const InputPayload
   FactorScore score = empty_score();
   // Asked once per call, so a missing solo rate warns once.
   const double base = tables.solo_win_rate(candidate.name);
-  score_pairs(score, candidate, weight(payload), base,
-              {analysis.player.members, tables.with, "with_", " win rate with ", true});
+  score_pairs(score, candidate, tables, weight(payload), base,
+              {analysis.player.members, PairTable::With, "with_", " win rate with ", true});
   return score;
 }
 
@@ -80,8 +81,8 @@ FactorScore EnemyWinRate::compute(const HeroDetail& candidate, const InputPayloa
   FactorScore score = empty_score();
   // Asked once per call, so a missing solo rate warns once.
   const double base = tables.solo_win_rate(candidate.name);
-  score_pairs(score, candidate, weight(payload), base,
-              {analysis.enemy.members, tables.against, "vs_", " win rate against ", false});
+  score_pairs(score, candidate, tables, weight(payload), base,
+              {analysis.enemy.members, PairTable::Against, "vs_", " win rate against ", false});
   return score;
 }
 

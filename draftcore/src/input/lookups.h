@@ -26,18 +26,10 @@ struct WarningLog {
 inline constexpr double kNeutralWinRate = 0.5;
 
 // soloWr[name], or 0.5 with a warning line when the hero has no entry.
-inline double solo_win_rate(const RateRow& solo, std::string_view name, WarningLog& log) {
-  if (auto it = solo.find(name); it != solo.end()) return it->second;
+inline double solo_win_rate(const WinRates& rates, std::string_view name, WarningLog& log) {
+  if (const double* rate = rates.solo(name)) return *rate;
   log.line("Failed to find solo win rates for ", name, ", is there a new hero?");
   return kNeutralWinRate;
-}
-
-// table[hero][other], or null when either level has no entry.
-inline const double* find_pair_rate(const RateTable& table, std::string_view hero, std::string_view other) {
-  auto row = table.find(hero);
-  if (row == table.end()) return nullptr;
-  auto entry = row->second.find(other);
-  return entry == row->second.end() ? nullptr : &entry->second;
 }
 
 }  // namespace draftcore

@@ -26,8 +26,9 @@ void read(PullReader& in, Tag& out);
 void read(PullReader& in, PlayerWinRate& out);
 void read(PullReader& in, HeroDetail& out);
 void read(PullReader& in, Sliders& out);
-void read(PullReader& in, RateRow& out);
-void read(PullReader& in, RateTable& out);
+template <PairTable Table>
+void read_pair_table(PullReader& in, InputPayload& out);
+void read_solo_rates(PullReader& in, InputPayload& out);
 void read(PullReader& in, InputPayload& out);
 
 template <class T>
@@ -145,9 +146,9 @@ constexpr json::RecordShape<InputPayload, 9> kInputPayloadShape{
       {"enemyCurrentTeam", read_member<&InputPayload::enemy_current_team>},
       {"playerRole", read_member<&InputPayload::player_role>},
       {"sliders", read_member<&InputPayload::sliders>},
-      {"winRateAgainst", read_member<&InputPayload::win_rate_against>},
-      {"winRateWith", read_member<&InputPayload::win_rate_with>},
-      {"soloWr", read_member<&InputPayload::solo_wr>},
+      {"winRateAgainst", read_pair_table<PairTable::Against>},
+      {"winRateWith", read_pair_table<PairTable::With>},
+      {"soloWr", read_solo_rates},
       {"defaultRequirements", read_member<&InputPayload::default_requirements>}}},
 };
 
@@ -172,27 +173,37 @@ void read(PullReader& in, Role& out) {
   out = static_cast<Role>(found - kRoleTexts.begin());
 }
 
-// Any key text; a repeated key keeps the value given last.
-void read(PullReader& in, RateRow& out) {
+// A win-rate table: any key texts; a repeated key keeps the value given last
+// (a repeated hero replaces its whole row).
+template <PairTable Table>
+void read_pair_table(PullReader& in, InputPayload& out) {
+  WinRates& rates = out.win_rates;
+  std::vector<WinRates::Entry> row;
+  std::uint32_t hero = 0;
   in.begin_object();
-  while (std::optional<std::string_view> key = in.next_key()) {
-    std::string name(*key);
-    double rate = in.f64();
-    out.insert_or_assign(std::move(name), rate);
+  while (std::optional<std::string_view> hero_key = in.next_key()) {
+    hero = rates.intern(*hero_key, hero + 1);
+    std::uint32_t other = 0;
+    in.begin_object();
+    while (std::optional<std::string_view> other_key = in.next_key()) {
+      other = rates.intern(*other_key, row.empty() ? 0 : other + 1);
+      row.push_back({other, in.f64()});
+    }
+    // The rows of one table are usually equally long, so the next row is
+    // reserved at the size of this one.
+    const std::size_t row_size = row.size();
+    rates.set_row(Table, hero, std::move(row));
+    row = {};
+    row.reserve(row_size);
   }
 }
 
-void read(PullReader& in, RateTable& out) {
+void read_solo_rates(PullReader& in, InputPayload& out) {
+  std::uint32_t hero = 0;
   in.begin_object();
-  // The rows of one table are usually equally long, so each row is reserved
-  // at the size of the one before.
-  std::size_t row_size = 0;
   while (std::optional<std::string_view> key = in.next_key()) {
-    RateRow& row = out[std::string(*key)];
-    row.clear();
-    row.reserve(row_size);
-    read(in, row);
-    row_size = row.size();
+    hero = out.win_rates.intern(*key, hero + 1);
+    out.win_rates.set_solo(hero, in.f64());
   }
 }
 

@@ -8,20 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "input/win_rates.h"
+
 namespace draftcore {
-
-// Hash for unordered maps keyed by std::string that also accepts string_view
-// lookups, so a lookup by name never allocates.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
-
-template <class Value>
-using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
 
 using NameList = std::vector<std::string>;
 
@@ -75,18 +66,13 @@ enum SliderIndex : std::size_t {
 
 using Sliders = std::array<double, kSliderCount>;
 
-using RateRow = NameMap<double>;      // other hero -> win rate
-using RateTable = NameMap<RateRow>;   // hero -> row
-
 struct InputPayload {
   std::vector<HeroDetail> hero_configs;
   NameList player_current_team;
   NameList enemy_current_team;
   Role player_role = Role::All;
   Sliders sliders{};
-  RateTable win_rate_against;
-  RateTable win_rate_with;
-  RateRow solo_wr;
+  WinRates win_rates;  // "winRateAgainst", "winRateWith" and "soloWr"
   NameList default_requirements;
 };
 

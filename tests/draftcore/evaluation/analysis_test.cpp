@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "draftcore/win_rate_lists.h"
+
 namespace draftcore {
 namespace {
+
+using testing::add_rows;
+using testing::add_solo;
 
 Tag tag(std::string name, std::optional<double> ratio = std::nullopt, std::optional<NameList> hero = std::nullopt) {
   return Tag{std::move(name), ratio, std::move(hero)};
@@ -63,8 +68,8 @@ TEST(AnalyseDraft, ProvisionsMergeButOnlyTheFirstIsSubtractedFromRequirements) {
   InputPayload payload;
   payload.hero_configs = {a, b};
   payload.player_current_team = {"A", "B"};
-  payload.solo_wr = {{"A", 0.5}, {"B", 0.5}};
-  payload.win_rate_with = {{"A", {{"B", 0.5}}}, {"B", {{"A", 0.5}}}};
+  add_solo(payload.win_rates, {{"A", 0.5}, {"B", 0.5}});
+  add_rows(payload.win_rates, PairTable::With, {{"A", {{"B", 0.5}}}, {"B", {{"A", 0.5}}}});
   WarningLog log;
   const DraftAnalysis analysis = analyse_draft(payload, log);
   expect_tags(analysis.player.raw_provides, {tag("s", 2.0, NameList{"A", "B"})});
@@ -146,9 +151,10 @@ TEST(AnalyseDraft, DraftWinRateAveragesSoloAgainstAndWith) {
   InputPayload payload;
   payload.player_current_team = {"A", "B"};
   payload.enemy_current_team = {"X"};
-  payload.solo_wr = {{"A", 0.6}, {"B", 0.4}, {"X", 0.5}};
-  payload.win_rate_against = {{"A", {{"X", 0.7}}}, {"B", {{"X", 0.5}}}, {"X", {{"A", 0.3}, {"B", 0.5}}}};
-  payload.win_rate_with = {{"A", {{"B", 0.55}}}};  // B with A missing
+  add_solo(payload.win_rates, {{"A", 0.6}, {"B", 0.4}, {"X", 0.5}});
+  add_rows(payload.win_rates, PairTable::Against,
+           {{"A", {{"X", 0.7}}}, {"B", {{"X", 0.5}}}, {"X", {{"A", 0.3}, {"B", 0.5}}}});
+  add_rows(payload.win_rates, PairTable::With, {{"A", {{"B", 0.55}}}});  // B with A missing
   WarningLog log;
   const DraftAnalysis analysis = analyse_draft(payload, log);
   // solo 0.5, against 0.6, with (0.55 + 0.5) / 2 = 0.525

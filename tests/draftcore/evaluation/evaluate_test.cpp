@@ -5,6 +5,8 @@
 #include <array>
 #include <map>
 
+#include "draftcore/win_rate_lists.h"
+
 namespace draftcore {
 namespace {
 
@@ -55,7 +57,7 @@ InputPayload candidates(std::initializer_list<const char*> names) {
     HeroDetail hero;
     hero.name = name;
     payload.hero_configs.push_back(hero);
-    payload.solo_wr[name] = 0.5;
+    payload.win_rates.set_solo(payload.win_rates.intern(name), 0.5);
   }
   return payload;
 }
@@ -181,14 +183,17 @@ TEST(Evaluate, EqualTotalsKeepInputOrder) {
 }
 
 TEST(Evaluate, GameWinRateAgainstTheEnemyMembers) {
-  InputPayload payload = candidates({"A", "B", "C"});
-  payload.solo_wr.erase("C");
+  InputPayload payload = candidates({"A", "B"});
+  HeroDetail c;
+  c.name = "C";  // no solo rate
+  payload.hero_configs.push_back(c);
   payload.enemy_current_team = {"X", "Y"};
-  payload.solo_wr["X"] = payload.solo_wr["Y"] = 0.5;
-  payload.win_rate_against = {{"A", {{"X", 0.6}, {"Y", 0.7}}}, {"B", {{"X", 0.6}}},
-                              {"X", {{"A", 0.5}, {"B", 0.5}, {"C", 0.5}}},
-                              {"Y", {{"A", 0.5}, {"B", 0.5}, {"C", 0.5}}}};
-  payload.win_rate_with = {{"X", {{"Y", 0.5}}}, {"Y", {{"X", 0.5}}}};
+  testing::add_solo(payload.win_rates, {{"X", 0.5}, {"Y", 0.5}});
+  testing::add_rows(payload.win_rates, PairTable::Against,
+                    {{"A", {{"X", 0.6}, {"Y", 0.7}}}, {"B", {{"X", 0.6}}},
+                     {"X", {{"A", 0.5}, {"B", 0.5}, {"C", 0.5}}},
+                     {"Y", {{"A", 0.5}, {"B", 0.5}, {"C", 0.5}}}});
+  testing::add_rows(payload.win_rates, PairTable::With, {{"X", {{"Y", 0.5}}}, {"Y", {{"X", 0.5}}}});
   WarningLog log;
   const EvaluationDocument document = evaluate(payload, {}, log);
   EXPECT_DOUBLE_EQ(by_name(document, "A").hero_game_win_rate, 0.65);

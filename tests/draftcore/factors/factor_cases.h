@@ -66,7 +66,7 @@ inline void expect_case(const Scorer& factor, PointsFormat format, const FactorC
   payload.sliders.fill(kOtherSliders);
   payload.sliders[factor.slider_index()] = c.slider;
   WarningLog log;
-  const WinRateTables tables{payload.win_rate_against, payload.win_rate_with, payload.solo_wr, log};
+  const WinRateTables tables{payload.win_rates, log};
 
   const FactorScore score = factor.compute(c.candidate, payload, c.analysis, tables);
 

@@ -32,7 +32,7 @@ TEST(FactorTable, HoldsTheThirteenFactorsInEvaluationOrder) {
   HeroDetail candidate;
   candidate.name = "C";
   WarningLog log;
-  const WinRateTables tables{payload.win_rate_against, payload.win_rate_with, payload.solo_wr, log};
+  const WinRateTables tables{payload.win_rates, log};
   for (std::size_t i = 0; i < kFactorCount; ++i) {
     const Scorer& factor = *factor_table()[i];
     SCOPED_TRACE(expected[i].id);

@@ -1,5 +1,7 @@
 #include "factors/win_rate_factors.h"
 
+#include "draftcore/win_rate_lists.h"
+
 #include "factor_cases.h"
 
 namespace draftcore::factor_tests {
@@ -18,11 +20,12 @@ DraftAnalysis sides(NameList player, NameList enemy) {
   return analysis;
 }
 
-InputPayload rates(RateRow solo, RateTable with, RateTable against = {}) {
+InputPayload rates(const testing::RateList& solo, const testing::RateRows& with,
+                   const testing::RateRows& against = {}) {
   InputPayload payload;
-  payload.solo_wr = std::move(solo);
-  payload.win_rate_with = std::move(with);
-  payload.win_rate_against = std::move(against);
+  testing::add_solo(payload.win_rates, solo);
+  testing::add_rows(payload.win_rates, PairTable::With, with);
+  testing::add_rows(payload.win_rates, PairTable::Against, against);
   return payload;
 }
 

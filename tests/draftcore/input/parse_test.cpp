@@ -4,11 +4,23 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace draftcore {
 namespace {
+
+// Decoded rates as optionals, so a missing entry compares as nullopt.
+std::optional<double> rate(const WinRates& rates, PairTable table, std::string_view hero, std::string_view other) {
+  const double* found = rates.rate(table, hero, other);
+  return found ? std::optional(*found) : std::nullopt;
+}
+
+std::optional<double> solo(const WinRates& rates, std::string_view hero) {
+  const double* found = rates.solo(hero);
+  return found ? std::optional(*found) : std::nullopt;
+}
 
 // A draft description in the shape the host sends: two heroes, both teams
 // under way, every table filled. The cases below edit one place of it.
@@ -119,9 +131,17 @@ TEST(ParseInput, DecodesEveryRecord) {
   EXPECT_EQ(payload.enemy_current_team, NameList{"Axe"});
   EXPECT_EQ(payload.player_role, Role::Pos3);
   EXPECT_EQ(payload.sliders, (Sliders{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12.5}));
-  EXPECT_EQ(payload.win_rate_against, (RateTable{{"Axe", {{"Lion", 0.48}, {"Pudge", 0.53}}}, {"Lion", {{"Axe", 0.52}}}}));
-  EXPECT_EQ(payload.win_rate_with, (RateTable{{"Axe", {{"Lion", 0.55}}}}));
-  EXPECT_EQ(payload.solo_wr, (RateRow{{"Axe", 0.51}, {"Lion", 0.49}}));
+  const WinRates& rates = payload.win_rates;
+  EXPECT_EQ(rate(rates, PairTable::Against, "Axe", "Lion"), 0.48);
+  EXPECT_EQ(rate(rates, PairTable::Against, "Axe", "Pudge"), 0.53);
+  EXPECT_EQ(rate(rates, PairTable::Against, "Lion", "Axe"), 0.52);
+  EXPECT_EQ(rate(rates, PairTable::Against, "Lion", "Pudge"), std::nullopt);
+  EXPECT_FALSE(rates.has_row(PairTable::Against, "Pudge"));
+  EXPECT_EQ(rate(rates, PairTable::With, "Axe", "Lion"), 0.55);
+  EXPECT_FALSE(rates.has_row(PairTable::With, "Lion"));
+  EXPECT_EQ(solo(rates, "Axe"), 0.51);
+  EXPECT_EQ(solo(rates, "Lion"), 0.49);
+  EXPECT_EQ(solo(rates, "Pudge"), std::nullopt);
   EXPECT_EQ(payload.default_requirements, (NameList{"stun", "initiation"}));
 }
 
@@ -136,7 +156,7 @@ struct AcceptedCase {
 TEST(ParseInput, AcceptsEveryPermittedForm) {
   const AcceptedCase cases[] = {
       {"unknown top-level key", R"("winRateWith": {)", R"("foo": {"x": [1, {"y": null}, "\u00e9"]}, "winRateWith": {)",
-       [](const InputPayload& p) { EXPECT_EQ(p.win_rate_with.size(), 1u); }},
+       [](const InputPayload& p) { EXPECT_EQ(rate(p.win_rates, PairTable::With, "Axe", "Lion"), 0.55); }},
       {"unknown keys in records", R"("ratio": 0.5})", R"("ratio": 0.5, "note": [true, false]})",
        [](const InputPayload& p) { EXPECT_EQ(p.hero_configs[0].direct_counters[0].ratio, 0.5); }},
       {"role ALL", R"("playerRole": "3")", R"("playerRole": "ALL")",
@@ -157,16 +177,19 @@ TEST(ParseInput, AcceptsEveryPermittedForm) {
       {"ratio null", R"("ratio": 0.5)", R"("ratio": null)",
        [](const InputPayload& p) { EXPECT_FALSE(p.hero_configs[0].direct_counters[0].ratio.has_value()); }},
       {"repeated key in a rate row keeps the last", R"("Lion": 0.48,)", R"("Lion": 0.48, "Lion": 0.61,)",
-       [](const InputPayload& p) { EXPECT_EQ(p.win_rate_against.at("Axe").at("Lion"), 0.61); }},
+       [](const InputPayload& p) { EXPECT_EQ(rate(p.win_rates, PairTable::Against, "Axe", "Lion"), 0.61); }},
       {"repeated hero in a rate table keeps the last row", R"("Lion": {"Axe": 0.52}})",
        R"("Lion": {"Axe": 0.52}, "Axe": {"Sven": 0.4}})",
-       [](const InputPayload& p) { EXPECT_EQ(p.win_rate_against.at("Axe"), (RateRow{{"Sven", 0.4}})); }},
+       [](const InputPayload& p) {
+         EXPECT_EQ(rate(p.win_rates, PairTable::Against, "Axe", "Sven"), 0.4);
+         EXPECT_EQ(rate(p.win_rates, PairTable::Against, "Axe", "Lion"), std::nullopt);
+       }},
       {"repeated key in soloWr keeps the last", R"("Lion": 0.49})", R"("Lion": 0.49, "Axe": 0.3})",
-       [](const InputPayload& p) { EXPECT_EQ(p.solo_wr.at("Axe"), 0.3); }},
+       [](const InputPayload& p) { EXPECT_EQ(solo(p.win_rates, "Axe"), 0.3); }},
       {"any key text in the rate maps", R"("soloWr": {)", R"("soloWr": {"": 0.1, "a\"\\ \u00e9\n": 0.2, )",
        [](const InputPayload& p) {
-         EXPECT_EQ(p.solo_wr.at(""), 0.1);
-         EXPECT_EQ(p.solo_wr.at("a\"\\ \xC3\xA9\n"), 0.2);
+         EXPECT_EQ(solo(p.win_rates, ""), 0.1);
+         EXPECT_EQ(solo(p.win_rates, "a\"\\ \xC3\xA9\n"), 0.2);
        }},
       {"escaped names", R"("name": "Lion")", R"("name": "Li\u006Fn\/")",
        [](const InputPayload& p) { EXPECT_EQ(p.hero_configs[1].name, "Lion/"); }},
@@ -224,7 +247,7 @@ TEST(ParseInput, AcceptsTheWholeDescriptionAsAnArray) {
   EXPECT_TRUE(payload.hero_configs.empty());
   EXPECT_EQ(payload.player_current_team, NameList{"Axe"});
   EXPECT_EQ(payload.player_role, Role::All);
-  EXPECT_EQ(payload.solo_wr.at("Axe"), 1.0);
+  EXPECT_EQ(solo(payload.win_rates, "Axe"), 1.0);
 }
 
 // One rejected edit of the document and a part of the description it yields.

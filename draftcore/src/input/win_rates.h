@@ -1,0 +1,59 @@
+// The three win-rate maps of a draft, keyed through one numbering of the
+// names they mention.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/name_map.h"
+
+namespace draftcore {
+
+enum class PairTable { Against, With };
+
+// Every name the maps mention gets a number once; rows hold (other hero,
+// rate) pairs sorted by number. A lookup is one hashed lookup per name and a
+// binary search, and decoding allocates per row rather than per entry. The
+// maps of a full draft hold tens of thousands of entries, and decoding them
+// is most of the work of a call.
+class WinRates {
+ public:
+  struct Entry {
+    std::uint32_t other;
+    double rate;
+  };
+
+  // The number of `name`, given on first sight. Maps usually name the heroes
+  // in the same order row after row, so the caller's guess (the number after
+  // the previous name's) is checked first and saves the hashed lookup.
+  std::uint32_t intern(std::string_view name, std::uint32_t guess = 0);
+
+  // Replaces the row of `hero` in `table`; of several entries for one other
+  // hero the last counts.
+  void set_row(PairTable table, std::uint32_t hero, std::vector<Entry> entries);
+  void set_solo(std::uint32_t hero, double rate);
+
+  // soloWr[hero], or null.
+  const double* solo(std::string_view hero) const;
+  // Whether `table` has a row for `hero`, empty or not.
+  bool has_row(PairTable table, std::string_view hero) const;
+  // table[hero][other], or null when either level has no entry.
+  const double* rate(PairTable table, std::string_view hero, std::string_view other) const;
+
+ private:
+  using Row = std::vector<Entry>;
+
+  std::optional<std::uint32_t> number_of(std::string_view name) const;
+  const Row* row(PairTable table, std::string_view hero) const;
+
+  NameMap<std::uint32_t> numbers_;
+  std::vector<const std::string*> names_;                 // by number; keys of numbers_
+  std::array<std::vector<std::optional<Row>>, 2> rows_;  // by table, then by hero number
+  std::vector<std::optional<double>> solo_;               // by hero number
+};
+
+}  // namespace draftcore
