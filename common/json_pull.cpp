@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace json {
@@ -389,9 +390,43 @@ void PullReader::scan_literal(std::string_view word) {
   }
 }
 
+namespace {
+
+// Clinger's fast path: a decimal without exponent of at most 15 significant
+// digits and at most 22 decimals is one correctly rounded division of two
+// exact doubles. Win-rate tables consist of such numbers; the others go to
+// from_chars. The text is a number the scanner has validated.
+std::optional<double> read_short_decimal(std::string_view text) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = text.front() == '-';
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  int decimals = 0;
+  bool fraction = false;
+  for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      fraction = true;
+      continue;
+    }
+    if (c == 'e' || c == 'E') return std::nullopt;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    if (mantissa != 0) ++significant;
+    if (fraction) ++decimals;
+  }
+  if (significant > 15 || decimals > 22) return std::nullopt;
+  const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+  return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
 double PullReader::f64() {
   if (peek() != ValueKind::Number) fail_type("f64");
   NumberText number = scan_number();
+  if (std::optional<double> value = read_short_decimal(number.text)) return *value;
   double value = 0;
   auto result = std::from_chars(number.text.data(), number.text.data() + number.text.size(), value);
   if (result.ec == std::errc()) return value;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -175,6 +177,32 @@ TEST(PullReader, ReadsRealsExactly) {
   for (const auto& [text, expected] : cases) {
     PullReader in(text);
     EXPECT_EQ(in.f64(), expected) << text;
+  }
+}
+
+// Short decimals take a faster road than the others; both must agree with
+// a correctly rounded conversion.
+TEST(PullReader, ShortDecimalsReadLikeAnyOtherNumber) {
+  std::uint64_t state = 42;
+  auto next = [&] { return state = state * 6364136223846793005u + 1442695040888963407u; };
+  auto digits = [&](int count) {
+    std::string text;
+    for (int d = 0; d < count; ++d) text += static_cast<char>('0' + (next() >> 32) % 10);
+    return text;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    // Up to 8 integer digits (no leading zero) and up to 23 decimals: both
+    // sides of the 15-digit and 22-decimal limits.
+    std::string integer = digits(1 + static_cast<int>(next() >> 61));
+    if (integer.size() > 1 && integer[0] == '0') integer[0] = '1';
+    const std::string fraction = digits(static_cast<int>((next() >> 32) % 24));
+    const std::string text = ((next() >> 63) ? "-" : "") + integer + (fraction.empty() ? "" : "." + fraction);
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    PullReader in(text);
+    const double value = in.f64();
+    ASSERT_EQ(value, expected) << text;
+    ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
   }
 }
 
