@@ -10,12 +10,12 @@ namespace {
 // without enemies.
 double game_win_rate(const InputPayload& payload, const HeroDetail& candidate, const NameList& enemies,
                      WarningLog& log) {
-  auto row = payload.win_rate_against.find(candidate.name);
-  if (row == payload.win_rate_against.end() || enemies.empty()) return kNeutralWinRate;
+  const WinRates& rates = payload.win_rates;
+  if (enemies.empty() || !rates.has_row(PairTable::Against, candidate.name)) return kNeutralWinRate;
   double sum = 0.0;
   for (const std::string& enemy : enemies) {
-    if (auto entry = row->second.find(enemy); entry != row->second.end()) {
-      sum += entry->second;
+    if (const double* rate = rates.rate(PairTable::Against, candidate.name, enemy)) {
+      sum += *rate;
     } else {
       log.line("Failed to find win rate against ", enemy, " as ", candidate.name, ", is there a new hero?");
       sum += kNeutralWinRate;
@@ -46,15 +46,16 @@ FactorScore* find_factor(HeroEvaluation& evaluation, std::string_view id) {
   return nullptr;
 }
 
-// Rewrites the magnitude in the reason's points slot when its text changes,
-// keeping a leading "-" the factor wrote.
-void rewrite_points(ScoreReason& reason, double old_points, double new_points) {
-  const std::string old_text = format_points(std::fabs(old_points), reason.points.format);
-  const std::string new_text = format_points(std::fabs(new_points), reason.points.format);
-  if (old_text == new_text) return;
+// Writes the reason's new points into its slot when their text changes,
+// keeping a leading "-" the factor wrote. The slot holds the magnitude of the
+// old points in the reason's format, so that is the old text.
+void rewrite_points(ScoreReason& reason) {
   PointsSlot& slot = reason.points;
   if (slot.size == 0) return;  // the sentence shows no points
   const std::size_t sign = reason.display_string[slot.offset] == '-' ? 1 : 0;
+  const std::string_view old_text(reason.display_string.data() + slot.offset + sign, slot.size - sign);
+  const std::string new_text = format_points(std::fabs(reason.point_shift), slot.format);
+  if (old_text == new_text) return;
   reason.display_string.replace(slot.offset + sign, slot.size - sign, new_text);
   slot.size = sign + new_text.size();
 }
@@ -88,10 +89,8 @@ void rescale(std::vector<HeroEvaluation>& heroes) {
       const double ratio = std::fabs(x) > 1e-12 ? y / x : 0.0;
       score->raw_score = y;
       for (ReasonMap::Entry& entry : score->score_reasons) {
-        ScoreReason& reason = entry.reason;
-        const double old_points = reason.point_shift;
-        reason.point_shift *= ratio;
-        rewrite_points(reason, old_points, reason.point_shift);
+        entry.reason.point_shift *= ratio;
+        rewrite_points(entry.reason);
       }
     }
   }
@@ -101,7 +100,7 @@ EvaluationDocument evaluate(const InputPayload& payload, std::span<const Scorer*
                             WarningLog& log) {
   EvaluationDocument document;
   document.teams = analyse_draft(payload, log);
-  const WinRateTables tables{payload.win_rate_against, payload.win_rate_with, payload.solo_wr, log};
+  const WinRateTables tables{payload.win_rates, log};
 
   document.heroes.reserve(payload.hero_configs.size());
   for (const HeroDetail& candidate : payload.hero_configs)
