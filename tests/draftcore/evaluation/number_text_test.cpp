@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace draftcore {
 namespace {
@@ -26,6 +30,28 @@ TEST(FixedText, WritesExactDecimals) {
   EXPECT_EQ(fixed_text(54.9, 0), "55");
   EXPECT_EQ(format_points(4.0, PointsFormat::Short), "4");
   EXPECT_EQ(format_points(4.0, PointsFormat::TwoDecimals), "4.00");
+}
+
+// Short fixed texts take an integer road; it must agree with general
+// correctly rounded formatting, ties included.
+TEST(FixedText, AgreesWithGeneralFormatting) {
+  std::uint64_t state = 7;
+  auto next = [&] { return state = state * 6364136223846793005u + 1442695040888963407u; };
+  auto expected = [](double v, int decimals) {
+    char buffer[400];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr);
+  };
+  std::vector<double> values = {0.0, -0.0, 0.125, 0.375, 2.5, 3.5, -2.5, 0.005, 1.005, 1e-300, 0x1p52, 0x1p53, 1e20, -1e300};
+  for (int i = 0; i < 20000; ++i) {
+    double v;
+    const std::uint64_t bits = next();
+    std::memcpy(&v, &bits, sizeof v);
+    int exponent = 0;
+    if (std::isfinite(v)) values.push_back(std::ldexp(std::frexp(v, &exponent) , static_cast<int>(next() % 80) - 40));
+    values.push_back(static_cast<double>(next() % 100000) / 8.0);  // many exact ties
+  }
+  for (double v : values)
+    for (int decimals = 0; decimals <= 3; ++decimals) ASSERT_EQ(fixed_text(v, decimals), expected(v, decimals)) << v;
 }
 
 TEST(SliderWeight, IsTenToThePowerOfTheDistanceFromFiveOverTwoAndAHalf) {
