@@ -8,6 +8,7 @@
 
 #include "host_napi.h"
 #include "process_input.h"
+#include "utf16.h"
 
 namespace draftcore {
 namespace {
@@ -60,6 +61,17 @@ napi_status first_argument(napi_env env, napi_callback_info info, napi_value* ar
   return napi_get_cb_info(env, info, &count, argument, nullptr, nullptr);
 }
 
+// The result as a JavaScript string. V8 keeps a string with any character
+// beyond Latin-1 ("→" in reasons, names) as UTF-16, and its UTF-8 decoder
+// is slow at filling one: for a large result it took longer than the whole
+// evaluation. So ASCII text goes over as Latin-1, anything else as UTF-16
+// converted here.
+napi_status create_result_string(napi_env env, std::string_view text, napi_value* result) {
+  if (is_ascii(text)) return napi_create_string_latin1(env, text.data(), text.size(), result);
+  const std::u16string utf16 = utf8_to_utf16(text);
+  return napi_create_string_utf16(env, utf16.data(), utf16.size(), result);
+}
+
 napi_value process_input_callback(napi_env env, napi_callback_info info) {
   napi_value argument;
   if (napi_status status = first_argument(env, info, &argument); status != napi_ok)
@@ -82,8 +94,7 @@ napi_value process_input_callback(napi_env env, napi_callback_info info) {
   }
 
   napi_value output;
-  if (napi_status status = napi_create_string_utf8(env, result.output.data(), result.output.size(), &output);
-      status != napi_ok)
+  if (napi_status status = create_result_string(env, result.output, &output); status != napi_ok)
     return throw_error(env, status, "Failed to convert the result of `process_input` to a JavaScript string");
   return output;
 }

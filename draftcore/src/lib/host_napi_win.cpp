@@ -22,6 +22,8 @@ struct HostApi {
   decltype(::napi_get_value_string_utf8)* get_value_string_utf8;
   decltype(::napi_typeof)* type_of;
   decltype(::napi_create_string_utf8)* create_string_utf8;
+  decltype(::napi_create_string_latin1)* create_string_latin1;
+  decltype(::napi_create_string_utf16)* create_string_utf16;
   decltype(::napi_get_value_uint32)* get_value_uint32;
   decltype(::napi_create_uint32)* create_uint32;
   decltype(::napi_create_function)* create_function;
@@ -32,7 +34,8 @@ struct HostApi {
   decltype(::napi_get_and_clear_last_exception)* get_and_clear_last_exception;
 
   bool complete() const {
-    return get_cb_info && get_value_string_utf8 && type_of && create_string_utf8 && get_value_uint32 &&
+    return get_cb_info && get_value_string_utf8 && type_of && create_string_utf8 && create_string_latin1 &&
+           create_string_utf16 && get_value_uint32 &&
            create_uint32 && create_function && set_named_property && create_error && throw_ &&
            is_exception_pending && get_and_clear_last_exception;
   }
@@ -45,6 +48,8 @@ HostApi load_host_api() {
       lookup<decltype(::napi_get_value_string_utf8)>(host, "napi_get_value_string_utf8"),
       lookup<decltype(::napi_typeof)>(host, "napi_typeof"),
       lookup<decltype(::napi_create_string_utf8)>(host, "napi_create_string_utf8"),
+      lookup<decltype(::napi_create_string_latin1)>(host, "napi_create_string_latin1"),
+      lookup<decltype(::napi_create_string_utf16)>(host, "napi_create_string_utf16"),
       lookup<decltype(::napi_get_value_uint32)>(host, "napi_get_value_uint32"),
       lookup<decltype(::napi_create_uint32)>(host, "napi_create_uint32"),
       lookup<decltype(::napi_create_function)>(host, "napi_create_function"),
@@ -87,6 +92,12 @@ napi_status napi_typeof(napi_env env, napi_value value, napi_valuetype* result) 
 }
 napi_status napi_create_string_utf8(napi_env env, const char* str, size_t length, napi_value* result) {
   return host().create_string_utf8(env, str, length, result);
+}
+napi_status napi_create_string_latin1(napi_env env, const char* str, size_t length, napi_value* result) {
+  return host().create_string_latin1(env, str, length, result);
+}
+napi_status napi_create_string_utf16(napi_env env, const char16_t* str, size_t length, napi_value* result) {
+  return host().create_string_utf16(env, str, length, result);
 }
 napi_status napi_get_value_uint32(napi_env env, napi_value value, uint32_t* result) {
   return host().get_value_uint32(env, value, result);

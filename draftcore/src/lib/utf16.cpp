@@ -1,0 +1,69 @@
+#include "utf16.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace draftcore {
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// The eight bytes at `p` when all are ASCII.
+bool ascii_word(const char* p, std::uint64_t& word) {
+  std::memcpy(&word, p, sizeof word);
+  return (word & kHighBits) == 0;
+}
+
+}  // namespace
+
+bool is_ascii(std::string_view text) {
+  std::size_t i = 0;
+  for (std::uint64_t word; i + 8 <= text.size(); i += 8)
+    if (!ascii_word(text.data() + i, word)) return false;
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
+std::u16string utf8_to_utf16(std::string_view utf8) {
+  std::u16string out;
+  out.resize(utf8.size());  // never more code units than bytes
+  char16_t* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const unsigned char* end = p + utf8.size();
+  while (p < end) {
+    // Output is mostly ASCII: widen it eight bytes at a time.
+    std::uint64_t word;
+    if (end - p >= 8 && ascii_word(reinterpret_cast<const char*>(p), word)) {
+      for (int k = 0; k < 8; ++k) *o++ = static_cast<char16_t>(p[k]);
+      p += 8;
+      continue;
+    }
+    const unsigned char lead = *p;
+    char32_t code;
+    if (lead < 0x80) {
+      code = lead;
+      p += 1;
+    } else if (lead < 0xE0) {
+      code = (lead & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+      p += 2;
+    } else if (lead < 0xF0) {
+      code = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+      p += 3;
+    } else {
+      code = (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+      p += 4;
+    }
+    if (code < 0x10000) {
+      *o++ = static_cast<char16_t>(code);
+    } else {
+      code -= 0x10000;
+      *o++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return out;
+}
+
+}  // namespace draftcore
