@@ -28,7 +28,7 @@ done
 # --- bookkeeping ------------------------------------------------------------
 passed=0 failed=0
 pass() { passed=$((passed + 1)); echo "ok - $1"; }
-fail() { failed=$((failed + 1)); echo "not ok - $1"; shift; printf '    %s\n' "$@"; }
+fail() { failed=$((failed + 1)); echo "not ok - $1"; shift; printf '%s\n' "$@" | sed 's/^/    /'; }
 # check NAME COMMAND...: the command's success is the test's.
 check() {
   local name=$1 details
@@ -120,7 +120,7 @@ server_pid=$!
 # Ready once its socket exists in the folder it works in.
 wait_for 30 test -S "/proc/$server_pid/cwd/socket" || { echo "wineserver did not start" >&2; exit 1; }
 server_dir=$(readlink "/proc/$server_pid/cwd")
-"$wine" wineboot -i >/dev/null 2>&1
+timeout 600 "$wine" wineboot -i >/dev/null 2>&1
 # node.exe needs Windows 10; the tests measure at 96 DPI.
 "$wine" winecfg /v win10 >/dev/null 2>&1
 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
@@ -128,11 +128,14 @@ server_dir=$(readlink "/proc/$server_pid/cwd")
 winpath() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
 
 # run_exe OUT_PREFIX EXE ARGS...: standard output and error into files (a Unix
-# pipe breaks some Windows programs), the exit status into OUT_PREFIX.status.
+# pipe breaks some Windows programs; RUN_STDOUT names another target for the
+# output), the exit status into OUT_PREFIX.status. A run that hangs is ended
+# after ten minutes (status 124).
 run_exe() {
   local out=$1 status=0
   shift
-  "$wine" "$@" >"$out.out" 2>"$out.err" </dev/null || status=$?
+  : >"$out.out"
+  timeout 600 "$wine" "$@" >"${RUN_STDOUT:-$out.out}" 2>"$out.err" </dev/null || status=$?
   echo "$status" >"$out.status"
 }
 
@@ -178,16 +181,17 @@ capture_png=$examples/captures/1920x1080.png
 echo "# the window system in one process (wine_tests.exe)"
 FRAMESPOT_EXE=$(winpath "$dist/framespot.exe") WINE_TESTS_EXAMPLES=$(winpath "$examples") \
   run_exe "$tmp/gtest" "$wine_tests"
-sed -nE 's/^\[ +(OK|FAILED) +\] ([^ ]+) \(.*/\1 \2/p' "$tmp/gtest.out" | while read -r result name; do
+tr -d '\r' <"$tmp/gtest.out" >"$tmp/gtest.txt"  # written in text mode
+sed -nE 's/^\[ +(OK|FAILED) +\] ([^ ]+) \(.*/\1 \2/p' "$tmp/gtest.txt" | while read -r result name; do
   [[ $result == OK ]] && echo "ok - $name" || echo "not ok - $name"
 done
-gtest_passed=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$tmp/gtest.out")
-gtest_failed=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:.*/\1/p' "$tmp/gtest.out")
+gtest_passed=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$tmp/gtest.txt")
+gtest_failed=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:.*/\1/p' "$tmp/gtest.txt")
 if [[ -z $gtest_passed ]]; then
-  fail "wine_tests.exe ran to its end" "exit status $(cat "$tmp/gtest.status")" "$(tail -n 20 "$tmp/gtest.out" "$tmp/gtest.err")"
+  fail "wine_tests.exe ran to its end" "exit status $(cat "$tmp/gtest.status")" "$(tail -n 20 "$tmp/gtest.txt" "$tmp/gtest.err")"
 else
   passed=$((passed + gtest_passed)) failed=$((failed + ${gtest_failed:-0}))
-  ((${gtest_failed:-0} == 0)) || grep -B 3 -A 12 'Failure$' "$tmp/gtest.out" | head -n 100 || true
+  ((${gtest_failed:-0} == 0)) || grep -B 3 -A 12 'Failure$' "$tmp/gtest.txt" | head -n 100 || true
 fi
 
 # --- framespot as the host runs it ---------------------------------------------
@@ -213,10 +217,7 @@ close_window
 open_window "Fenêtre ✓" 10 20 640 480 "$capture_png"
 run_exe "$tmp/fs-unicode" "$framespot" "Fenêtre ✓"
 check "framespot finds a window by a title beyond ASCII" expect_run "$tmp/fs-unicode" 0 $'[10,20,640,480]\n'
-status=0
-"$wine" "$framespot" "Fenêtre ✓" >/dev/full 2>"$tmp/fs-full.err" </dev/null || status=$?
-echo "$status" >"$tmp/fs-full.status"
-: >"$tmp/fs-full.out"
+RUN_STDOUT=/dev/full run_exe "$tmp/fs-full" "$framespot" "Fenêtre ✓"
 check "framespot fails when standard output cannot be written" expect_run "$tmp/fs-full" 101 '' '^framespot: '
 close_window
 
