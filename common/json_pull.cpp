@@ -440,9 +440,15 @@ std::uint64_t PullReader::read_unsigned(std::uint64_t max, std::string_view type
   if (peek() != ValueKind::Number) fail_type(type_name);
   NumberText number = scan_number();
   if (!number.integer) fail_at(token_, concat({"invalid type: ", number.describe(), ", expected ", type_name}));
+  // The scanner has checked the digits; only the range is left to check.
   std::uint64_t value = 0;
-  auto result = std::from_chars(number.text.data(), number.text.data() + number.text.size(), value);
-  if (number.negative || result.ec != std::errc() || value > max)
+  bool overflow = false;
+  for (char digit : number.text) {
+    if (digit == '-') continue;
+    overflow |= __builtin_mul_overflow(value, 10u, &value);
+    overflow |= __builtin_add_overflow(value, static_cast<std::uint64_t>(digit - '0'), &value);
+  }
+  if (number.negative || overflow || value > max)
     fail_at(token_, concat({"invalid value: ", number.describe(), ", expected ", type_name}));
   return value;
 }

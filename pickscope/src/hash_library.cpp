@@ -15,6 +15,7 @@ void read_hash(json::PullReader& in, ImportedHash& entry) { entry.hash = in.stri
 
 void read_avg_color(json::PullReader& in, ImportedHash& entry) {
   in.begin_array();
+  entry.avg_color.reserve(24);  // the usual eight strips of three colours
   while (in.next_element()) entry.avg_color.push_back(in.u64());
 }
 
