@@ -10,3 +10,12 @@ cmake --build --preset native -j "$(nproc)" >/dev/null
 
 echo "=== draftcore: ranking the candidates of examples/draft/draft.json"
 node scripts/show-ranking.js examples/draft/draft.json
+
+# The scan writes its twelve PNG files into the working directory.
+scan_dir=$(mktemp -d)
+echo
+echo "=== pickscope: the heroes in examples/scanner/captures/1920x1080.png"
+echo "    (cut portraits and an annotated bar are left in $scan_dir)"
+root=$PWD
+(cd "$scan_dir" && "$root/build/native/tools/pickscope-scan" "$root/examples/scanner/captures/1920x1080.png" \
+  1920x1080 --library "$root/examples/scanner/hashes.json" --annotate annotated.png)
