@@ -12,7 +12,14 @@ namespace {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr bool is_whitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+// The value of a decimal digit; 10 or more for any other byte.
+constexpr unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+// Tokens mostly follow each other without white space: one comparison rules
+// out every byte above the space.
+constexpr bool is_whitespace(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+}
 
 // Bytes that a string holds as they stand: printable ASCII but the quote and
 // the backslash. Everything else needs a closer look.
@@ -436,12 +443,43 @@ double PullReader::f64() {
   return number.negative ? -0.0 : 0.0;
 }
 
+namespace {
+
+// The digits of a plain unsigned integer at p: a lone leading zero, or up to
+// 19 digits, which stay below 10^19 and so cannot overflow. Gives the first
+// byte not taken (p itself when there is no digit); the caller decides by
+// that byte whether the number really ended there.
+const char* take_plain_digits(const char* p, const char* end, std::uint64_t& value) {
+  constexpr std::ptrdiff_t kSafeDigits = 19;
+  if (p == end || digit_value(*p) > 9) return p;
+  value = digit_value(*p++);
+  if (value == 0) return p;
+  const char* limit = p + std::min(kSafeDigits - 1, end - p);
+  for (unsigned digit; p != limit && (digit = digit_value(*p)) < 10; ++p) value = value * 10 + digit;
+  return p;
+}
+
+}  // namespace
+
 std::uint64_t PullReader::read_unsigned(std::uint64_t max, std::string_view type_name) {
+  skip_whitespace();
+  token_ = cur_;
+  // A further digit (after a leading zero, or a twentieth), a fraction or an
+  // exponent after the plain digits is left to the full scanner below.
+  std::uint64_t value = 0;
+  const char* after = take_plain_digits(cur_, end_, value);
+  if (after != cur_ && value <= max &&
+      (after == end_ || !(is_digit(*after) || *after == '.' || *after == 'e' || *after == 'E'))) {
+    cur_ = after;
+    return value;
+  }
+  // Anything else (a sign, a fraction, a long number, another type, a syntax
+  // fault) takes the full path, which names the fault.
   if (peek() != ValueKind::Number) fail_type(type_name);
   NumberText number = scan_number();
   if (!number.integer) fail_at(token_, concat({"invalid type: ", number.describe(), ", expected ", type_name}));
   // The scanner has checked the digits; only the range is left to check.
-  std::uint64_t value = 0;
+  value = 0;
   bool overflow = false;
   for (char digit : number.text) {
     if (digit == '-') continue;
@@ -458,6 +496,35 @@ std::uint32_t PullReader::u32() {
 }
 
 std::uint64_t PullReader::u64() { return read_unsigned(std::numeric_limits<std::uint64_t>::max(), "u64"); }
+
+void PullReader::u64_array(std::vector<std::uint64_t>& out) {
+  begin_array();
+  // Tight loop over the usual form: plain digits directly followed by "," or
+  // "]". At anything else the general calls take over from the last comma
+  // (or the opening bracket) for the rest of the array, so every other form
+  // is accepted or refused, and every fault placed, as they do it.
+  const char* const opened = cur_;
+  const char* const end = end_;  // kept in a register across the appends
+  const char* resume = opened;
+  for (const char* p = opened;;) {
+    std::uint64_t value = 0;
+    const char* after = take_plain_digits(p, end, value);
+    if (after == p || after == end || (*after != ',' && *after != ']')) break;
+    out.push_back(value);
+    if (*after == ']') {
+      cur_ = after + 1;
+      token_ = after;
+      --depth_;
+      first_ = false;
+      return;
+    }
+    resume = after;
+    p = after + 1;
+  }
+  cur_ = resume;
+  first_ = resume == opened;
+  while (next_element()) out.push_back(u64());
+}
 
 void PullReader::skip_value() {
   switch (peek()) {

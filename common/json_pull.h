@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace json {
 
@@ -75,6 +76,9 @@ class PullReader {
   // Integers without sign, fraction or exponent, within the type's range.
   std::uint32_t u32();
   std::uint64_t u64();
+  // An array of u64 values, appended to `out`: the same as begin_array() and
+  // then u64() for each element, but much faster for arrays of plain numbers.
+  void u64_array(std::vector<std::uint64_t>& out);
 
   // Reads and discards the next value, checking it in full.
   void skip_value();

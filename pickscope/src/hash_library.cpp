@@ -14,9 +14,8 @@ void read_name(json::PullReader& in, ImportedHash& entry) { entry.name = in.stri
 void read_hash(json::PullReader& in, ImportedHash& entry) { entry.hash = in.string(); }
 
 void read_avg_color(json::PullReader& in, ImportedHash& entry) {
-  in.begin_array();
   entry.avg_color.reserve(24);  // the usual eight strips of three colours
-  while (in.next_element()) entry.avg_color.push_back(in.u64());
+  in.u64_array(entry.avg_color);
 }
 
 constexpr json::RecordShape<ImportedHash, 3> kEntryShape{

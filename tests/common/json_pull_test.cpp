@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace json {
 namespace {
@@ -227,6 +228,38 @@ TEST(PullReader, ReadsUnsignedIntegersWithinRange) {
   EXPECT_EQ(PullReader("0").u32(), 0u);
   EXPECT_EQ(PullReader("4294967295").u32(), 4294967295u);
   EXPECT_EQ(PullReader("18446744073709551615").u64(), std::numeric_limits<std::uint64_t>::max());
+}
+
+// The fast array path must accept, refuse and place faults exactly as the
+// element-by-element reading it stands in for, and leave the reader ready for
+// what follows the array.
+TEST(PullReader, UnsignedArrayReadsAsElementByElement) {
+  using Read = void (*)(PullReader&, std::vector<std::uint64_t>&);
+  const Read fast = [](PullReader& in, std::vector<std::uint64_t>& out) { in.u64_array(out); };
+  const Read general = [](PullReader& in, std::vector<std::uint64_t>& out) {
+    in.begin_array();
+    while (in.next_element()) out.push_back(in.u64());
+  };
+  auto outcome = [](std::string_view array, Read read) {
+    const std::string text = "[" + std::string(array) + ", 7]";
+    std::vector<std::uint64_t> values;
+    const ParseError error = error_of(text, [&](PullReader& in) {
+      in.begin_array();
+      in.next_element();
+      read(in, values);
+      if (!in.next_element()) in.fail("the 7 is missing");
+      values.push_back(in.u32());
+      if (in.next_element()) in.fail("more than the 7");
+    });
+    return std::pair{values, error.description()};
+  };
+  for (std::string_view array :
+       {"[]", "[ ]", "[0]", "[1,2,3]", "[ 1, 2 ,3 ]", "[10,20\n,30]", "[18446744073709551615,0]",
+        "[18446744073709551616]", "[1234567890123456789,12345678901234567890]", "[01]", "[0,00]",
+        "[1.5]", "[1e2]", "[-1]", "[1,]", "[1,,2]", "[1 2]", "[\"1\"]", "[null]", "[1", "[1,",
+        "[[1]]", "{}", "5"}) {
+    EXPECT_EQ(outcome(array, fast), outcome(array, general)) << array;
+  }
 }
 
 TEST(PullReader, NamesTheValueFoundAndTheTypeExpected) {
