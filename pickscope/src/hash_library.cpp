@@ -50,9 +50,15 @@ std::vector<ImportedHash> parse_hash_library(std::string_view text) {
 }
 
 std::vector<std::uint8_t> decode_hash_text(std::string_view text) {
+  std::vector<std::uint8_t> bytes;
+  decode_hash_text(text, bytes);
+  return bytes;
+}
+
+void decode_hash_text(std::string_view text, std::vector<std::uint8_t>& bytes) {
   // A lone symbol after the last full group carries fewer than eight bits.
   if (text.size() % 4 == 1) fail_rehash("invalid length " + std::to_string(text.size()));
-  std::vector<std::uint8_t> bytes;
+  bytes.clear();
   bytes.reserve(text.size() * 6 / 8);
   std::uint32_t bits = 0;
   int bit_count = 0;
@@ -72,7 +78,6 @@ std::vector<std::uint8_t> decode_hash_text(std::string_view text) {
   // What is left are the unused low bits of the last symbol.
   if (bits != 0)
     fail_rehash("non-zero unused bits in the last symbol at offset " + std::to_string(text.size() - 1));
-  return bytes;
 }
 
 }  // namespace pickscope

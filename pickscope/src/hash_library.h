@@ -23,5 +23,7 @@ std::vector<ImportedHash> parse_hash_library(std::string_view text);
 // Decodes strict unpadded standard base64. Throws
 // FatalError("couldn't re-hash", the kind of fault).
 std::vector<std::uint8_t> decode_hash_text(std::string_view text);
+// The same into `bytes`, replacing its content and reusing its storage.
+void decode_hash_text(std::string_view text, std::vector<std::uint8_t>& bytes);
 
 }  // namespace pickscope

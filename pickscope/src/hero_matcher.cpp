@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -114,10 +115,15 @@ std::vector<ImportedHash> load_hash_library(const LibraryLocation& location) {
 }
 
 std::uint32_t hash_distance(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  const std::size_t length = std::min(a.size(), b.size());
   std::uint32_t distance = 0;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    distance += static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(a[i] ^ b[i])));
+  std::size_t i = 0;
+  for (std::uint64_t x, y; i + 8 <= length; i += 8) {
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    distance += static_cast<std::uint32_t>(std::popcount(x ^ y));
   }
+  for (; i < length; ++i) distance += static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(a[i] ^ b[i])));
   return distance;
 }
 
@@ -126,16 +132,30 @@ double color_distance(std::span<const std::uint64_t> a, std::span<const std::uin
     throw FatalError("Arrays have different lengths", std::to_string(a.size()) + " and " + std::to_string(b.size()));
   }
   if (a.empty()) return 0.0;
-  double sum = 0.0;
   // The exact difference, even for values beyond the signed range.
-  for (std::size_t i = 0; i < a.size(); ++i) sum += static_cast<double>(a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]);
-  return sum / static_cast<double>(a.size());
+  const auto difference = [&](std::size_t i) { return a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]; };
+  // Colour means are small: while every difference is below 2^32 (and there
+  // are fewer than 2^21), every partial sum is an integer below 2^53, so the
+  // integer sum equals the sum in doubles taken in order.
+  std::uint64_t total = 0;
+  std::uint64_t all_bits = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    total += difference(i);
+    all_bits |= difference(i);
+  }
+  if (all_bits >> 32 != 0 || a.size() >= std::size_t{1} << 21) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += static_cast<double>(difference(i));
+    return sum / static_cast<double>(a.size());
+  }
+  return static_cast<double>(total) / static_cast<double>(a.size());
 }
 
 std::optional<PortraitMatch> best_match(const std::vector<ImportedHash>& library, const Fingerprint& portrait) {
   std::optional<PortraitMatch> best;
+  std::vector<std::uint8_t> hash;  // one buffer for every entry's decoded hash
   for (const ImportedHash& entry : library) {
-    const std::vector<std::uint8_t> hash = decode_hash_text(entry.hash);
+    decode_hash_text(entry.hash, hash);
     const double score = color_distance(entry.avg_color, portrait.avg_color) *
                          static_cast<double>(hash_distance(hash, portrait.hash));
     if (!best || best->score > score) best = PortraitMatch{entry.name, score};

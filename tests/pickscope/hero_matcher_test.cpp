@@ -102,6 +102,9 @@ TEST(Distances, WorkedByHand) {
                    260.0 / 3.0);
   EXPECT_EQ(color_distance(std::vector<std::uint64_t>{18446744073709551615u}, std::vector<std::uint64_t>{0}),
             18446744073709551615.0);
+  EXPECT_EQ(color_distance(std::vector<std::uint64_t>{9007199254740992u, 1, 1}, std::vector<std::uint64_t>{0, 0, 0}),
+            9007199254740992.0 / 3.0)
+      << "summed in doubles, in order: 2^53 + 1 rounds back to 2^53";
   EXPECT_EQ(fatal_message([] { color_distance(std::vector<std::uint64_t>(21), std::vector<std::uint64_t>(24)); })
                 .rfind("Arrays have different lengths: ", 0),
             0u);
