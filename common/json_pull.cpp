@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -445,6 +447,28 @@ double PullReader::f64() {
 
 namespace {
 
+// The count of leading decimal digits in the eight bytes of `chunk` (first
+// byte lowest), without a branch per byte. A byte is a digit when its high
+// nibble is 3 and adding 6 keeps it so. A carry out of a byte only reaches
+// the bytes after it, which no longer count once that byte is not a digit.
+unsigned leading_digit_count(std::uint64_t chunk) {
+  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0u;
+  constexpr std::uint64_t kThrees = 0x3030303030303030u;
+  const std::uint64_t not_digit =
+      ((chunk & kHighNibbles) ^ kThrees) | (((chunk + 0x0606060606060606u) & kHighNibbles) ^ kThrees);
+  return not_digit == 0 ? 8 : static_cast<unsigned>(std::countr_zero(not_digit)) / 8;
+}
+
+// The value of the `count` (1 to 8) digits at the start of `chunk`: they are
+// moved to its top, so that zero bytes stand for leading zeros, and combined
+// pairwise, then in fours, then in eights, by three multiplications.
+std::uint64_t digits_value(std::uint64_t chunk, unsigned count) {
+  std::uint64_t digits = (chunk - 0x3030303030303030u) << (8 * (8 - count));
+  digits = digits * 10 + (digits >> 8);
+  constexpr std::uint64_t kEvery4th = 0x000000FF000000FFu;
+  return (((digits & kEvery4th) * 0x000F424000000064u) + (((digits >> 16) & kEvery4th) * 0x0000271000000001u)) >> 32;
+}
+
 // The digits of a plain unsigned integer at p: a lone leading zero, or up to
 // 19 digits, which stay below 10^19 and so cannot overflow. Gives the first
 // byte not taken (p itself when there is no digit); the caller decides by
@@ -452,9 +476,22 @@ namespace {
 const char* take_plain_digits(const char* p, const char* end, std::uint64_t& value) {
   constexpr std::ptrdiff_t kSafeDigits = 19;
   if (p == end || digit_value(*p) > 9) return p;
-  value = digit_value(*p++);
-  if (value == 0) return p;
-  const char* limit = p + std::min(kSafeDigits - 1, end - p);
+  if (*p == '0') {
+    value = 0;
+    return p + 1;
+  }
+  const char* const limit = p + std::min(kSafeDigits, end - p);
+  value = 0;
+  // Most numbers are short and have eight readable bytes behind them.
+  if (end - p >= 8) {
+    static_assert(std::endian::native == std::endian::little, "the first byte must load lowest");
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, sizeof chunk);
+    const unsigned count = leading_digit_count(chunk);
+    value = digits_value(chunk, count);
+    if (count < 8) return p + count;
+    p += 8;
+  }
   for (unsigned digit; p != limit && (digit = digit_value(*p)) < 10; ++p) value = value * 10 + digit;
   return p;
 }

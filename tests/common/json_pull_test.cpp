@@ -228,6 +228,23 @@ TEST(PullReader, ReadsUnsignedIntegersWithinRange) {
   EXPECT_EQ(PullReader("0").u32(), 0u);
   EXPECT_EQ(PullReader("4294967295").u32(), 4294967295u);
   EXPECT_EQ(PullReader("18446744073709551615").u64(), std::numeric_limits<std::uint64_t>::max());
+
+  // Every length of number, with every kind of end, with fewer and with more
+  // than eight bytes to read after its start.
+  const std::string_view digits = "12345678909876543210";
+  for (std::size_t length = 1; length <= digits.size(); ++length) {
+    std::uint64_t expected = 0;
+    std::from_chars(digits.data(), digits.data() + length, expected);
+    for (std::string_view after : {"", "]", ",1", " ", "]        "}) {
+      std::string text = "[";
+      text.append(digits.substr(0, length)).append(after);
+      if (after.empty() || after[0] != ']') text += "]";
+      PullReader in(text);
+      in.begin_array();
+      ASSERT_TRUE(in.next_element());
+      EXPECT_EQ(in.u64(), expected) << text;
+    }
+  }
 }
 
 // The fast array path must accept, refuse and place faults exactly as the
