@@ -47,13 +47,17 @@ struct ScoreReason {
 };
 
 // A factor's reasons keyed by a text of the factor's choosing. Iterates in the
-// order keys were first inserted; lookups by key are hashed.
+// order keys were first inserted. A candidate usually gets a handful of
+// reasons per factor, which a scan finds sooner than a hash and without an
+// allocation per key; past kScanLimit keys, lookups are hashed.
 class ReasonMap {
  public:
   struct Entry {
     std::string key;
     ScoreReason reason;
   };
+
+  static constexpr std::size_t kScanLimit = 8;
 
   ReasonMap() = default;
   ReasonMap(ReasonMap&&) noexcept = default;
@@ -63,6 +67,11 @@ class ReasonMap {
   ReasonMap& operator=(const ReasonMap&) = delete;
 
   ScoreReason* find(std::string_view key) {
+    if (index_.empty()) {
+      for (Entry& entry : entries_)
+        if (entry.key == key) return &entry.reason;
+      return nullptr;
+    }
     auto it = index_.find(key);
     return it == index_.end() ? nullptr : &entries_[it->second].reason;
   }
@@ -72,10 +81,12 @@ class ReasonMap {
     if (ScoreReason* existing = find(key)) return *existing = std::move(reason);
     const bool relocates = entries_.size() == entries_.capacity();
     entries_.push_back({std::move(key), std::move(reason)});
-    if (relocates) {
-      reindex();
-    } else {
-      index_.emplace(entries_.back().key, entries_.size() - 1);
+    if (entries_.size() > kScanLimit) {
+      if (relocates || index_.empty()) {
+        reindex();
+      } else {
+        index_.emplace(entries_.back().key, entries_.size() - 1);
+      }
     }
     return entries_.back().reason;
   }
@@ -101,7 +112,7 @@ class ReasonMap {
   }
 
   std::vector<Entry> entries_;
-  std::unordered_map<std::string_view, std::size_t> index_;
+  std::unordered_map<std::string_view, std::size_t> index_;  // empty up to kScanLimit entries
 };
 
 struct FactorScore {

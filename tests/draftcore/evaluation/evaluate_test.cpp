@@ -205,5 +205,40 @@ TEST(Evaluate, GameWinRateAgainstTheEnemyMembers) {
             "Failed to find solo win rates for C, is there a new hero?\n");
 }
 
+
+// Small maps are scanned and larger ones hashed; both must find every key,
+// replace in place and keep the order of first insertion.
+TEST(ReasonMap, FindsReplacesAndKeepsOrderOnBothSidesOfTheScanLimit) {
+  ReasonMap reasons;
+  const std::size_t count = 3 * ReasonMap::kScanLimit;
+  // Short keys live inside the string, so relocating the entries moves them.
+  const auto key = [](std::size_t i) {
+    return (i % 2 == 0 ? "k" : "a much longer key, held on the heap, ") + std::to_string(i);
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    ScoreReason reason;
+    reason.point_shift = static_cast<double>(i);
+    reasons.insert_or_assign(key(i), std::move(reason));
+    for (std::size_t j = 0; j <= i; ++j) {
+      const ScoreReason* found = reasons.find(key(j));
+      ASSERT_NE(found, nullptr) << "key " << j << " after " << i + 1 << " insertions";
+      EXPECT_EQ(found->point_shift, static_cast<double>(j));
+    }
+    EXPECT_EQ(reasons.find(key(i + 1)), nullptr);
+  }
+  for (std::size_t i = 0; i < count; i += 5) {
+    ScoreReason reason;
+    reason.point_shift = -static_cast<double>(i);
+    reasons.insert_or_assign(key(i), std::move(reason));
+  }
+  ASSERT_EQ(reasons.size(), count);
+  std::size_t i = 0;
+  for (const ReasonMap::Entry& entry : reasons) {
+    EXPECT_EQ(entry.key, key(i));
+    EXPECT_EQ(entry.reason.point_shift, i % 5 == 0 ? -static_cast<double>(i) : static_cast<double>(i));
+    ++i;
+  }
+}
+
 }  // namespace
 }  // namespace draftcore
