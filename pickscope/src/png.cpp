@@ -1,9 +1,9 @@
 #include "png.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <string_view>
 
 #include "fatal.h"
 #include "file_io.h"
@@ -44,37 +44,6 @@ struct Adler32 {
   std::uint32_t value() const { return (b << 16) | a; }
 };
 
-// zlib stream made of stored (uncompressed) deflate blocks. Deflating a
-// 4K-wide strip takes milliseconds, storing it a fraction of one, and the
-// files are read by no one but a person checking a scan.
-unsigned char* store_as_zlib(unsigned char* data, int data_length, int* out_length, int /*quality*/) {
-  constexpr std::size_t kMaxBlock = 65535;
-  const auto length = static_cast<std::size_t>(data_length);
-  const std::size_t blocks = length == 0 ? 1 : (length + kMaxBlock - 1) / kMaxBlock;
-  const std::size_t total = 2 + blocks * 5 + length + 4;
-  auto* out = static_cast<unsigned char*>(std::malloc(total));  // stb releases it with free
-  if (out == nullptr) return nullptr;
-  unsigned char* o = out;
-  *o++ = 0x78;  // deflate, 32K window
-  *o++ = 0x01;  // no preset dictionary, fastest level; 0x7801 is a multiple of 31
-  Adler32 adler;
-  for (std::size_t done = 0, block = 0; block < blocks; ++block) {
-    const std::size_t size = std::min(kMaxBlock, length - done);
-    *o++ = block + 1 == blocks ? 1 : 0;  // BFINAL, BTYPE 00
-    *o++ = static_cast<unsigned char>(size);
-    *o++ = static_cast<unsigned char>(size >> 8);
-    *o++ = static_cast<unsigned char>(~size);
-    *o++ = static_cast<unsigned char>(~size >> 8);
-    std::memcpy(o, data + done, size);
-    adler.update(o, size);
-    o += size;
-    done += size;
-  }
-  for (int shift = 24; shift >= 0; shift -= 8) *o++ = static_cast<unsigned char>(adler.value() >> shift);
-  *out_length = static_cast<int>(total);
-  return out;
-}
-
 // CRC-32 of the PNG chunks, eight bytes per step (slicing by eight).
 using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
 
@@ -93,46 +62,123 @@ constexpr CrcTables make_crc_tables() {
 
 constexpr CrcTables kCrcTables = make_crc_tables();
 
-unsigned int png_crc32(unsigned char* buffer, int length) {
+std::uint32_t crc32(const std::uint8_t* p, std::size_t length) {
   std::uint32_t crc = 0xFFFFFFFFu;
-  const unsigned char* p = buffer;
-  std::size_t left = static_cast<std::size_t>(length);
-  for (; left >= 8; left -= 8, p += 8) {
+  for (; length >= 8; length -= 8, p += 8) {
     const std::uint32_t low = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
     const std::uint32_t high = p[4] | p[5] << 8 | p[6] << 16 | static_cast<std::uint32_t>(p[7]) << 24;
     crc = kCrcTables[7][low & 0xFF] ^ kCrcTables[6][(low >> 8) & 0xFF] ^ kCrcTables[5][(low >> 16) & 0xFF] ^
           kCrcTables[4][low >> 24] ^ kCrcTables[3][high & 0xFF] ^ kCrcTables[2][(high >> 8) & 0xFF] ^
           kCrcTables[1][(high >> 16) & 0xFF] ^ kCrcTables[0][high >> 24];
   }
-  for (; left > 0; --left, ++p) crc = kCrcTables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
+  for (; length > 0; --length, ++p) crc = kCrcTables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 
+std::uint8_t* put_u32(std::uint8_t* out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) *out++ = static_cast<std::uint8_t>(value >> shift);
+  return out;
+}
+
+// Fills a chunk whose length field is at `chunk` and whose type and data
+// end before `end`: its length and the CRC behind it. Gives the end of the CRC.
+std::uint8_t* close_chunk(std::uint8_t* chunk, std::uint8_t* end) {
+  const auto length = static_cast<std::uint32_t>(end - chunk - 8);
+  put_u32(chunk, length);
+  return put_u32(end, crc32(chunk + 4, length + 4));
+}
+
+std::uint8_t* put_bytes(std::uint8_t* out, std::string_view bytes) {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+
+// The zlib stream of the image data: filter "none" before each row and the
+// rows as stored (uncompressed) deflate blocks. Filters and compression only
+// pay for files kept; a scan rewrites its twelve files on every run and only
+// a person checking a scan reads them, so storing wins: a 3840-wide strip
+// deflates in milliseconds and stores in a fraction of one. Each block's
+// bytes are added to the Adler-32 while still in cache.
+class StoredZlib {
+ public:
+  static constexpr std::size_t kMaxBlock = 65535;
+
+  // The stream's size for `raw` (at least one) bytes of filtered rows.
+  static std::size_t size(std::size_t raw) { return 2 + block_count(raw) * 5 + raw + 4; }
+
+  StoredZlib(std::uint8_t* out, std::size_t raw) : out_(out), raw_left_(raw) {
+    *out_++ = 0x78;  // deflate, 32K window
+    *out_++ = 0x01;  // no preset dictionary, fastest level; 0x7801 is a multiple of 31
+  }
+
+  void append(const std::uint8_t* bytes, std::size_t length) {
+    while (length > 0) {
+      if (block_left_ == 0) open_block();
+      const std::size_t take = std::min(length, block_left_);
+      std::memcpy(out_, bytes, take);
+      adler_.update(out_, take);
+      out_ += take, bytes += take, length -= take, block_left_ -= take;
+    }
+  }
+
+  // Writes the checksum; gives the end of the stream.
+  std::uint8_t* finish() { return put_u32(out_, adler_.value()); }
+
+ private:
+  static std::size_t block_count(std::size_t raw) { return (raw + kMaxBlock - 1) / kMaxBlock; }
+
+  void open_block() {
+    const std::size_t size = std::min(kMaxBlock, raw_left_);
+    raw_left_ -= size;
+    *out_++ = raw_left_ == 0 ? 1 : 0;  // BFINAL on the last, BTYPE 00
+    *out_++ = static_cast<std::uint8_t>(size);
+    *out_++ = static_cast<std::uint8_t>(size >> 8);
+    *out_++ = static_cast<std::uint8_t>(~size);
+    *out_++ = static_cast<std::uint8_t>(~size >> 8);
+    block_left_ = size;
+  }
+
+  std::uint8_t* out_;
+  std::size_t raw_left_;
+  std::size_t block_left_ = 0;
+  Adler32 adler_;
+};
+
 }  // namespace
-}  // namespace pickscope
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#define STBIW_ZLIB_COMPRESS pickscope::store_as_zlib
-#define STBIW_CRC32 pickscope::png_crc32
-#include <stb_image_write.h>
-
-namespace pickscope {
 
 std::vector<std::uint8_t> encode_png(const Image& image) {
   if (image.width == 0 || image.height == 0) {
     throw FatalError("Failed to encode PNG", "the image has no pixels");
   }
-  // Filters only help a compressor; with stored blocks they are wasted work.
-  stbi_write_force_png_filter = 0;
-  int length = 0;
-  const std::unique_ptr<unsigned char, decltype(&std::free)> png(
-      stbi_write_png_to_mem(image.rgba.data(), 0, static_cast<int>(image.width), static_cast<int>(image.height), 4,
-                            &length),
-      &std::free);
-  if (!png) throw FatalError("Failed to encode PNG", "out of memory");
-  return {png.get(), png.get() + length};
+  const std::size_t row = std::size_t{image.width} * 4;
+  const std::size_t raw = (1 + row) * image.height;
+  const std::size_t zlib = StoredZlib::size(raw);
+  // A chunk holds at most 2^31 - 1 bytes, and this writer makes one IDAT.
+  if (zlib > 0x7FFFFFFF) throw FatalError("Failed to encode PNG", "the image is too large");
+
+  std::vector<std::uint8_t> png(8 + 25 + (12 + zlib) + 12);
+  std::uint8_t* out = put_bytes(png.data(), "\x89PNG\r\n\x1A\n");
+
+  std::uint8_t* chunk = out;
+  out = put_bytes(chunk + 4, "IHDR");
+  out = put_u32(out, image.width);
+  out = put_u32(out, image.height);
+  // 8 bits per channel, RGBA, deflate, adaptive filtering, no interlace.
+  out = put_bytes(out, std::string_view("\x08\x06\x00\x00\x00", 5));
+  out = close_chunk(chunk, out);
+
+  chunk = out;
+  StoredZlib stream(put_bytes(chunk + 4, "IDAT"), raw);
+  constexpr std::uint8_t kFilterNone = 0;
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    stream.append(&kFilterNone, 1);
+    stream.append(image.rgba.data() + y * row, row);
+  }
+  out = close_chunk(chunk, stream.finish());
+
+  chunk = out;
+  out = close_chunk(chunk, put_bytes(chunk + 4, "IEND"));
+  return png;
 }
 
 void write_png(const std::filesystem::path& path, const Image& image) {
