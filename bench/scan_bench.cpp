@@ -92,10 +92,12 @@ int run(const std::filesystem::path& examples, std::size_t runs) {
   const BarLayout layout = *find_layout(build_layout_table(), kSize);
   const Image bar = bar_image({capture->width, 200, crop(*capture, {0, 0, 3840, 200}).rgba}, layout.bar_height);
   const std::vector<Image> portraits = cut_portraits(bar, layout, 0, "k1");
-  std::vector<ImportedHash> loaded;
+  const std::vector<ImportedHash> loaded = load_hash_library(library);
   std::vector<Fingerprint> prints(portraits.size());
+  // As a scan loads it: once per portrait, through one reader per scan.
   const Timing loads = time_runs(runs, [&] {
-    for (std::size_t i = 0; i < portraits.size(); ++i) loaded = load_hash_library(library);
+    LibraryReader reader(library);
+    for (std::size_t i = 0; i < portraits.size(); ++i) reader.load();
   });
   const Timing fingerprints = time_runs(runs, [&] {
     for (std::size_t i = 0; i < portraits.size(); ++i) prints[i] = fingerprint(portraits[i], kColorStripCount);

@@ -97,7 +97,10 @@ LibraryLocation default_library_location(const std::optional<std::filesystem::pa
   return {working_directory_file, working_directory_file};
 }
 
-std::vector<ImportedHash> load_hash_library(const LibraryLocation& location) {
+namespace {
+
+// The file's bytes, from the primary path or else the fallback.
+std::string read_library_text(const LibraryLocation& location) {
   std::error_code error;
   auto file = [&]() -> std::optional<InputFile> {
     if (auto primary = InputFile::open(location.primary, error)) return primary;
@@ -108,10 +111,29 @@ std::vector<ImportedHash> load_hash_library(const LibraryLocation& location) {
     if (location.fallback) throw FatalError("Failed to open file at default path", error.message());
     throw FatalError("Failed to open file", location.primary.string() + ": " + error.message());
   }
-  const std::optional<std::string> text = file->read_all(error);
+  std::optional<std::string> text = file->read_all(error);
   if (!text) throw FatalError("Failed to read file", error.message());
-  if (!is_valid_utf8(*text)) throw FatalError("Failed to read file", "stream did not contain valid UTF-8");
-  return parse_hash_library(*text);
+  return std::move(*text);
+}
+
+std::vector<ImportedHash> parse_library_text(std::string_view text) {
+  if (!is_valid_utf8(text)) throw FatalError("Failed to read file", "stream did not contain valid UTF-8");
+  return parse_hash_library(text);
+}
+
+}  // namespace
+
+std::vector<ImportedHash> load_hash_library(const LibraryLocation& location) {
+  return parse_library_text(read_library_text(location));
+}
+
+const std::vector<ImportedHash>& LibraryReader::load() {
+  std::string text = read_library_text(location_);
+  if (text_ != text) {
+    entries_ = parse_library_text(text);
+    text_ = std::move(text);
+  }
+  return entries_;
 }
 
 std::uint32_t hash_distance(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -163,10 +185,8 @@ std::optional<PortraitMatch> best_match(const std::vector<ImportedHash>& library
   return best;
 }
 
-std::optional<PortraitMatch> match_portrait(const Image& portrait, std::uint32_t strip_count,
-                                            const LibraryLocation& location) {
-  const std::vector<ImportedHash> library = load_hash_library(location);
-  return best_match(library, fingerprint(portrait, strip_count));
+std::optional<PortraitMatch> match_portrait(const Image& portrait, std::uint32_t strip_count, LibraryReader& library) {
+  return best_match(library.load(), fingerprint(portrait, strip_count));
 }
 
 }  // namespace pickscope

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hash_library.h"
@@ -51,6 +52,22 @@ LibraryLocation default_library_location(const std::optional<std::filesystem::pa
 // "Failed to deserialize".
 std::vector<ImportedHash> load_hash_library(const LibraryLocation& location);
 
+// Loads the library as load_hash_library does, every time it is asked, but
+// parses it only when its bytes differ from the last load's: a scan loads the
+// same file once per portrait, and parsing it was most of the scan's work.
+class LibraryReader {
+ public:
+  explicit LibraryReader(LibraryLocation location) : location_(std::move(location)) {}
+
+  // Valid until the next load.
+  const std::vector<ImportedHash>& load();
+
+ private:
+  LibraryLocation location_;
+  std::optional<std::string> text_;  // of the last load that parsed
+  std::vector<ImportedHash> entries_;
+};
+
 // Differing bits over the bytes both hashes have (at most 8).
 std::uint32_t hash_distance(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
 
@@ -68,7 +85,6 @@ struct PortraitMatch {
 std::optional<PortraitMatch> best_match(const std::vector<ImportedHash>& library, const Fingerprint& portrait);
 
 // Loads the library, fingerprints the portrait and picks its best entry.
-std::optional<PortraitMatch> match_portrait(const Image& portrait, std::uint32_t strip_count,
-                                            const LibraryLocation& location);
+std::optional<PortraitMatch> match_portrait(const Image& portrait, std::uint32_t strip_count, LibraryReader& library);
 
 }  // namespace pickscope

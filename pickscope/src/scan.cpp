@@ -31,9 +31,8 @@ std::string scan(WindowSystem& windows, const ScanOptions& options) {
   const Image bar = bar_image(windows.capture_window_area(*window, request), layout->bar_height);
   const std::vector<Image> portraits = cut_portraits(bar, *layout, 0, "k1");
 
-  const LibraryLocation library = options.library_path
-                                      ? LibraryLocation{*options.library_path, std::nullopt}
-                                      : default_library_location(executable_path());
+  LibraryReader library(options.library_path ? LibraryLocation{*options.library_path, std::nullopt}
+                                              : default_library_location(executable_path()));
   std::vector<std::string> names;
   for (const Image& portrait : portraits) {
     const std::optional<PortraitMatch> match = match_portrait(portrait, kColorStripCount, library);

@@ -181,16 +181,39 @@ TEST(BestMatch, FatalErrorsAtTheirEntry) {
 TEST(MatchPortrait, LoadsTheLibraryOnEveryCall) {
   ScratchDirectory scratch;
   const Image portrait = testing::uniform(55, 39, {10, 10, 10, 255});
+  LibraryReader library({"lib.json", std::nullopt});
   write_text("lib.json", one_entry_library("first"));
-  EXPECT_EQ(fatal_message([&] { match_portrait(portrait, 8, {"lib.json", std::nullopt}); })
-                .rfind("Arrays have different lengths", 0),
+  EXPECT_EQ(fatal_message([&] { match_portrait(portrait, 8, library); }).rfind("Arrays have different lengths", 0),
             0u);
-  write_text("lib.json", R"([{"name":"second","hash":"AAAAAAAAAAA","avg_color":[10,10,10,10,10,10,10,10,10,10,10,10,)"
-                         R"(10,10,10,10,10,10,10,10,10,10,10,10]}])");
-  const auto match = match_portrait(portrait, 8, {"lib.json", std::nullopt});
-  ASSERT_TRUE(match);
-  EXPECT_EQ(match->name, "second");
-  EXPECT_EQ(match->score, 0.0);
+  const std::string second = R"([{"name":"second","hash":"AAAAAAAAAAA","avg_color":[10,10,10,10,10,10,10,10,10,)"
+                             R"(10,10,10,10,10,10,10,10,10,10,10,10,10,10,10]}])";
+  for (const std::string& text : {second, second, second + " "}) {
+    write_text("lib.json", text);
+    const auto match = match_portrait(portrait, 8, library);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->name, "second");
+    EXPECT_EQ(match->score, 0.0);
+  }
+  write_text("lib.json", second + " x");
+  EXPECT_EQ(fatal_message([&] { match_portrait(portrait, 8, library); }).rfind("Failed to deserialize: ", 0), 0u);
+  std::filesystem::remove("lib.json");
+  EXPECT_EQ(fatal_message([&] { match_portrait(portrait, 8, library); }).rfind("Failed to open file: lib.json", 0),
+            0u);
+}
+
+TEST(LibraryReader, ParsesAgainOnlyWhenTheBytesChange) {
+  ScratchDirectory scratch;
+  LibraryReader library({"lib.json", std::nullopt});
+  write_text("lib.json", one_entry_library("first"));
+  const ImportedHash* first = &library.load().at(0);
+  EXPECT_EQ(first->name, "first");
+  EXPECT_EQ(&library.load().at(0), first) << "the same bytes keep the entries";
+  write_text("lib.json", one_entry_library("other"));
+  EXPECT_EQ(library.load().at(0).name, "other");
+  write_text("lib.json", "");
+  LibraryReader fresh({"lib.json", std::nullopt});
+  EXPECT_EQ(fatal_message([&] { fresh.load(); }).rfind("Failed to deserialize: ", 0), 0u)
+      << "an empty file is parsed (and refused), not taken for the state before any load";
 }
 
 }  // namespace
