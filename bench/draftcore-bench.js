@@ -4,29 +4,15 @@
 // Usage: node bench/draftcore-bench.js [--quick]   (after a native build)
 const { performance } = require('node:perf_hooks');
 const addon = require('../draftcore');
+const { makeRandom } = require('../tests/addon/random');
 
 const quick = process.argv.includes('--quick');
 const tagNames = Array.from({ length: 40 }, (_, i) => `tag_${i}`);
 
-// A deterministic pseudo-random source, so every run measures the same drafts.
-function generator(seed) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (lo, hi) => lo + Math.floor(next() * (hi - lo + 1));
-  const pick = (list) => list[int(0, list.length - 1)];
-  return { next, int, pick };
-}
-
 // A draft of `count` heroes with full win-rate tables, four player picks and
 // five enemy picks.
 function draft(count) {
-  const random = generator(count);
+  const random = makeRandom(count);
   const names = Array.from({ length: count }, (_, i) => `Hero ${i}`);
   const tags = (heroes) => Array.from({ length: random.int(2, 6) }, () => ({
     tagName: random.pick(tagNames),
