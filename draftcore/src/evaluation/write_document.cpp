@@ -8,6 +8,55 @@
 
 namespace draftcore {
 
+namespace {
+
+// A positive finite double as its shortest round-trip digits d1..dn, with
+// v = 0.d1..dn x 10^point.
+struct ShortestDigits {
+  char digits[20];
+  int count = 0;
+  int point = 0;
+};
+
+// The digits of v when v is m / 10^d for some d up to 4 and m below 2^50, as
+// ratios, curves and table rates are; general conversion costs several times
+// more. At that magnitude v x 10^d is within 1/4 of m, so the first d that
+// reads back as v is found, and no decimal with fewer digits reads back as v
+// (it would have fewer decimals and so have been found at an earlier d).
+bool few_decimal_digits(double v, ShortestDigits& out) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+  for (int d = 0; d < 5; ++d) {
+    const double scaled = v * kPowersOfTen[d];
+    if (!(scaled < 0x1p50)) return false;
+    const auto m = static_cast<std::uint64_t>(scaled + 0.5);
+    if (static_cast<double>(m) / kPowersOfTen[d] != v) continue;
+    char* end = std::to_chars(out.digits, out.digits + sizeof out.digits, m).ptr;
+    out.point = static_cast<int>(end - out.digits) - d;
+    while (end[-1] == '0') --end;  // whole numbers only: m ends in 0 only at d = 0
+    out.count = static_cast<int>(end - out.digits);
+    return true;
+  }
+  return false;
+}
+
+ShortestDigits shortest_digits(double v) {
+  ShortestDigits out;
+  if (few_decimal_digits(v, out)) return out;
+  // Scientific form "d[.ddd]e[+-]x".
+  char sci[32];
+  char* const end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+  const char* const e_mark = std::find(sci, end, 'e');
+  out.digits[0] = sci[0];
+  const char* const fraction = sci[1] == '.' ? sci + 2 : sci + 1;
+  out.count = static_cast<int>(std::copy(fraction, e_mark, out.digits + 1) - out.digits);
+  int exponent10 = 0;
+  std::from_chars(e_mark + (e_mark[1] == '+' ? 2 : 1), end, exponent10);
+  out.point = exponent10 + 1;
+  return out;
+}
+
+}  // namespace
+
 void append_json_number(std::string& out, double v) {
   if (!std::isfinite(v)) {
     out += "null";
@@ -20,19 +69,11 @@ void append_json_number(std::string& out, double v) {
     return;
   }
 
-  // Shortest round-trip digits in scientific form "d[.ddd]e[-]x"; lay them out
-  // as 0.d1..dn x 10^kk.
-  char sci[32];
-  char* const end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
-  const char* const e_mark = std::find(sci, end, 'e');
-  char digits[20];
-  int n = 0;
-  for (const char* p = sci; p != e_mark; ++p)
-    if (*p != '.') digits[n++] = *p;
-  int exponent10 = 0;
-  std::from_chars(e_mark + (e_mark[1] == '+' ? 2 : 1), end, exponent10);
-  const int kk = exponent10 + 1;
-  const std::string_view all(digits, static_cast<std::size_t>(n));
+  // Lay the digits out as 0.d1..dn x 10^kk.
+  const ShortestDigits shortest = shortest_digits(v);
+  const int n = shortest.count;
+  const int kk = shortest.point;
+  const std::string_view all(shortest.digits, static_cast<std::size_t>(n));
 
   if (n <= kk && kk <= 16) {
     out += all;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace draftcore {
 namespace {
@@ -43,6 +48,41 @@ TEST(JsonNumber, ShortestRoundTripInTheFixedLayout) {
       {std::numeric_limits<double>::quiet_NaN(), "null"},
   };
   for (const auto& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.text;
+}
+
+// Significant digits of a number text: no sign, point, leading zeros or exponent.
+std::string significant_digits(std::string_view text) {
+  std::string digits;
+  for (char c : text.substr(0, text.find('e')))
+    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  return digits;
+}
+
+// Decimals with few places take a shortcut; they and their neighbours must get
+// exactly the digits of general shortest conversion and read back exactly.
+TEST(JsonNumber, FewDecimalsGetTheDigitsOfGeneralConversion) {
+  std::vector<std::uint64_t> numerators = {1, 5, 9, 10, 99, 100, 101, 12345, 99999, 100000, 4503599627370495,
+                                           1125899906842623, 1125899906842624, 1125899906842625, 9007199254740991};
+  std::uint64_t state = 88172645463325252u;
+  for (int i = 0; i < 2000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    numerators.push_back(state >> (i % 60));
+  }
+  for (std::uint64_t m : numerators) {
+    for (double scale : {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6}) {
+      const double exact = static_cast<double>(m) / scale;
+      for (double v : {exact, std::nextafter(exact, 0.0), std::nextafter(exact, 1e300), -exact}) {
+        const std::string text = number_text(v);
+        char general[32];
+        const char* end = std::to_chars(general, general + sizeof general, v, std::chars_format::scientific).ptr;
+        EXPECT_EQ(significant_digits(text), significant_digits(std::string_view(general, end - general))) << text;
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+      }
+    }
+  }
 }
 
 TEST(JsonString, EscapesOnlyQuotesBackslashesAndControls) {
