@@ -1,10 +1,10 @@
 #include "png.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
 
+#include "crc32.h"
 #include "fatal.h"
 #include "file_io.h"
 
@@ -44,37 +44,6 @@ struct Adler32 {
   std::uint32_t value() const { return (b << 16) | a; }
 };
 
-// CRC-32 of the PNG chunks, eight bytes per step (slicing by eight).
-using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
-
-constexpr CrcTables make_crc_tables() {
-  CrcTables tables{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    tables[0][n] = c;
-  }
-  for (std::size_t t = 1; t < 8; ++t) {
-    for (std::size_t n = 0; n < 256; ++n) tables[t][n] = (tables[t - 1][n] >> 8) ^ tables[0][tables[t - 1][n] & 0xFF];
-  }
-  return tables;
-}
-
-constexpr CrcTables kCrcTables = make_crc_tables();
-
-std::uint32_t crc32(const std::uint8_t* p, std::size_t length) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (; length >= 8; length -= 8, p += 8) {
-    const std::uint32_t low = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-    const std::uint32_t high = p[4] | p[5] << 8 | p[6] << 16 | static_cast<std::uint32_t>(p[7]) << 24;
-    crc = kCrcTables[7][low & 0xFF] ^ kCrcTables[6][(low >> 8) & 0xFF] ^ kCrcTables[5][(low >> 16) & 0xFF] ^
-          kCrcTables[4][low >> 24] ^ kCrcTables[3][high & 0xFF] ^ kCrcTables[2][(high >> 8) & 0xFF] ^
-          kCrcTables[1][(high >> 16) & 0xFF] ^ kCrcTables[0][high >> 24];
-  }
-  for (; length > 0; --length, ++p) crc = kCrcTables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
 std::uint8_t* put_u32(std::uint8_t* out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) *out++ = static_cast<std::uint8_t>(value >> shift);
   return out;
@@ -85,7 +54,7 @@ std::uint8_t* put_u32(std::uint8_t* out, std::uint32_t value) {
 std::uint8_t* close_chunk(std::uint8_t* chunk, std::uint8_t* end) {
   const auto length = static_cast<std::uint32_t>(end - chunk - 8);
   put_u32(chunk, length);
-  return put_u32(end, crc32(chunk + 4, length + 4));
+  return put_u32(end, crc32({chunk + 4, length + 4}));
 }
 
 std::uint8_t* put_bytes(std::uint8_t* out, std::string_view bytes) {

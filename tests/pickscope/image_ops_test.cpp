@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "crc32.h"
 #include "fatal.h"
 #include "image_ops.h"
 #include "png.h"
@@ -151,6 +152,22 @@ std::uint32_t crc32_bitwise(const std::uint8_t* data, std::size_t length) {
     for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
   }
   return ~crc;
+}
+
+TEST(Crc32, AgreesWithTheBitwiseDefinition) {
+  const std::string check = "123456789";
+  EXPECT_EQ(crc32({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}), 0xCBF43926u);
+  // Every length around the folding path's steps (16 and 64 bytes), at
+  // unaligned starts, over bytes that are not a repeating pattern.
+  std::vector<std::uint8_t> data(700);
+  std::uint32_t state = 1;
+  for (auto& byte : data) byte = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 23);
+  for (std::size_t offset : {0u, 1u, 7u}) {
+    for (std::size_t length = 0; length + offset <= data.size(); ++length) {
+      ASSERT_EQ(crc32({data.data() + offset, length}), crc32_bitwise(data.data() + offset, length))
+          << "offset " << offset << ", length " << length;
+    }
+  }
 }
 
 std::uint32_t adler32_plain(const std::vector<std::uint8_t>& data) {
