@@ -1,5 +1,7 @@
 #include "evaluation/number_text.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,11 +18,15 @@ namespace {
 std::optional<std::uint64_t> scaled_integer(double magnitude, int decimals) {
   static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
   if (!(magnitude < 0x1p52) || decimals < 0 || decimals > 3) return std::nullopt;
-  int exponent = 0;
-  const double fraction = std::frexp(magnitude, &exponent);   // magnitude = fraction x 2^exponent
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));  // exact: 53 bits
-  const std::uint64_t scaled = mantissa * kPowersOfTen[decimals];              // below 2^63
-  const int shift = 53 - exponent;                                             // > 0 since magnitude < 2^52
+  // magnitude = mantissa x 2^(exponent - 53), read from its bits (the sign
+  // bit is clear); zero and subnormals round to zero at three decimals.
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased_exponent = static_cast<int>(bits >> 52);
+  if (biased_exponent == 0) return 0;
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int exponent = biased_exponent - 1022;
+  const std::uint64_t scaled = mantissa * kPowersOfTen[decimals];  // below 2^63
+  const int shift = 53 - exponent;                                 // > 0 since magnitude < 2^52
   if (shift >= 64) return 0;  // below 2^-11: rounds to zero at three decimals
   const std::uint64_t quotient = scaled >> shift;
   const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
@@ -28,26 +34,45 @@ std::optional<std::uint64_t> scaled_integer(double magnitude, int decimals) {
   return quotient + ((remainder > half || (remainder == half && (quotient & 1))) ? 1 : 0);
 }
 
+// Writes v in fixed notation with `decimals` decimals at `out`, which has room
+// for any double; returns the end. Reasons' sentences hold several numbers
+// each, so the text is built here and copied into a string once.
+char* write_fixed(char* out, double v, int decimals) {
+  constexpr std::size_t kRoom = 400;  // the widest double in fixed notation fits with room to spare
+  const std::optional<std::uint64_t> scaled = scaled_integer(std::fabs(v), decimals);
+  if (!scaled) return std::to_chars(out, out + kRoom, v, std::chars_format::fixed, decimals).ptr;
+  if (std::signbit(v)) *out++ = '-';
+  const auto width = static_cast<std::size_t>(decimals);
+  // The digits of v x 10^decimals, with the point put in and zeros where
+  // there are fewer digits than decimals.
+  char digits[24];
+  char* const digits_end = std::to_chars(digits, digits + sizeof digits, *scaled).ptr;
+  const auto fraction = std::min(width, static_cast<std::size_t>(digits_end - digits));
+  char* const point = digits_end - fraction;
+  if (point == digits) {
+    *out++ = '0';
+  } else {
+    out = std::copy(digits, point, out);
+  }
+  if (width == 0) return out;
+  *out++ = '.';
+  out = std::fill_n(out, width - fraction, '0');
+  return std::copy(point, digits_end, out);
+}
+
 }  // namespace
 
 std::string fixed_text(double v, int decimals) {
-  if (std::optional<std::uint64_t> scaled = scaled_integer(std::fabs(v), decimals)) {
-    std::string digits = std::to_string(*scaled);
-    const auto width = static_cast<std::size_t>(decimals);
-    if (digits.size() <= width) digits.insert(0, width + 1 - digits.size(), '0');
-    if (width > 0) digits.insert(digits.size() - width, 1, '.');
-    return std::signbit(v) ? "-" + digits : digits;
-  }
-  char buffer[400];  // the widest double in fixed notation fits with room to spare
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr);
+  char text[400];
+  return std::string(text, write_fixed(text, v, decimals));
 }
 
 std::string points_text(double v) {
-  std::string text = fixed_text(std::round(v * 100.0) / 100.0, 2);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
-  return text;
+  char text[400];
+  char* end = write_fixed(text, std::round(v * 100.0) / 100.0, 2);
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  return std::string(text, end);
 }
 
 std::string format_points(double v, PointsFormat format) {

@@ -41,7 +41,8 @@ TEST(FixedText, AgreesWithGeneralFormatting) {
     char buffer[400];
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr);
   };
-  std::vector<double> values = {0.0, -0.0, 0.125, 0.375, 2.5, 3.5, -2.5, 0.005, 1.005, 1e-300, 0x1p52, 0x1p53, 1e20, -1e300};
+  std::vector<double> values = {0.0,   -0.0,   0.125,  0.375,   2.5,    3.5,    -2.5, 0.005,
+                                1.005, 1e-300, 5e-324, -4e-320, 0x1p52, 0x1p53, 1e20, -1e300};
   for (int i = 0; i < 20000; ++i) {
     double v;
     const std::uint64_t bits = next();
