@@ -39,9 +39,10 @@ struct ScoreReason {
     display_string += text;
   }
 
-  // Appends literal text pieces to display_string.
+  // Appends literal text pieces to display_string, growing it once.
   template <class... Parts>
   void append(const Parts&... parts) {
+    display_string.reserve(display_string.size() + (std::string_view(parts).size() + ... + 0));
     (display_string.append(std::string_view(parts)), ...);
   }
 };
