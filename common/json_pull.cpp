@@ -401,14 +401,15 @@ void PullReader::scan_literal(std::string_view word) {
 
 namespace {
 
+// The powers of ten that doubles hold exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Clinger's fast path: a decimal without exponent of at most 15 significant
 // digits and at most 22 decimals is one correctly rounded division of two
 // exact doubles. Win-rate tables consist of such numbers; the others go to
 // from_chars. The text is a number the scanner has validated.
 std::optional<double> read_short_decimal(std::string_view text) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const bool negative = text.front() == '-';
   std::uint64_t mantissa = 0;
   int significant = 0;
@@ -429,23 +430,6 @@ std::optional<double> read_short_decimal(std::string_view text) {
   const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[decimals];
   return negative ? -magnitude : magnitude;
 }
-
-}  // namespace
-
-double PullReader::f64() {
-  if (peek() != ValueKind::Number) fail_type("f64");
-  NumberText number = scan_number();
-  if (std::optional<double> value = read_short_decimal(number.text)) return *value;
-  double value = 0;
-  auto result = std::from_chars(number.text.data(), number.text.data() + number.text.size(), value);
-  if (result.ec == std::errc()) return value;
-  // from_chars reports underflow like overflow; a number too small for a
-  // double is zero, only one too large is a fault.
-  if (number.decimal_order() > 0) fail_at(token_, "number out of range");
-  return number.negative ? -0.0 : 0.0;
-}
-
-namespace {
 
 // The count of leading decimal digits in the eight bytes of `chunk` (first
 // byte lowest), without a branch per byte. A byte is a digit when its high
@@ -496,7 +480,52 @@ const char* take_plain_digits(const char* p, const char* end, std::uint64_t& val
   return p;
 }
 
+// A plain decimal at p, the form of nearly every number in a draft: no sign,
+// at most 15 digits, of which 1 to 7 after the point, no exponent, and eight
+// bytes to read after the point. Gives its value (Clinger's fast path, as in
+// read_short_decimal) and the first byte not taken; nothing for any other
+// form, which the full scanner then reads or refuses.
+const char* take_plain_decimal(const char* p, const char* end, double& value) {
+  constexpr std::ptrdiff_t kMostDigits = 15;
+  std::uint64_t mantissa = 0;
+  const char* after = take_plain_digits(p, end, mantissa);
+  if (after == p || after - p > kMostDigits) return nullptr;
+  unsigned decimals = 0;
+  if (after != end && *after == '.') {
+    const char* const fraction = after + 1;
+    if (end - fraction < 8) return nullptr;
+    std::uint64_t chunk;
+    std::memcpy(&chunk, fraction, sizeof chunk);
+    decimals = leading_digit_count(chunk);
+    if (decimals == 0 || decimals == 8 || (after - p) + decimals > kMostDigits) return nullptr;
+    mantissa = mantissa * static_cast<std::uint64_t>(kPowersOfTen[decimals]) + digits_value(chunk, decimals);
+    after = fraction + decimals;
+  }
+  if (after != end && (is_digit(*after) || *after == '.' || *after == 'e' || *after == 'E')) return nullptr;
+  value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+  return after;
+}
+
 }  // namespace
+
+double PullReader::f64() {
+  skip_whitespace();
+  token_ = cur_;
+  double value = 0;
+  if (const char* after = take_plain_decimal(cur_, end_, value)) {
+    cur_ = after;
+    return value;
+  }
+  if (peek() != ValueKind::Number) fail_type("f64");
+  NumberText number = scan_number();
+  if (std::optional<double> short_value = read_short_decimal(number.text)) return *short_value;
+  auto result = std::from_chars(number.text.data(), number.text.data() + number.text.size(), value);
+  if (result.ec == std::errc()) return value;
+  // from_chars reports underflow like overflow; a number too small for a
+  // double is zero, only one too large is a fault.
+  if (number.decimal_order() > 0) fail_at(token_, "number out of range");
+  return number.negative ? -0.0 : 0.0;
+}
 
 std::uint64_t PullReader::read_unsigned(std::uint64_t max, std::string_view type_name) {
   skip_whitespace();

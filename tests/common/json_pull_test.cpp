@@ -200,10 +200,42 @@ TEST(PullReader, ShortDecimalsReadLikeAnyOtherNumber) {
     const std::string text = ((next() >> 63) ? "-" : "") + integer + (fraction.empty() ? "" : "." + fraction);
     double expected = 0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
+    // Alone, and with enough bytes behind it for the eight-byte steps.
     PullReader in(text);
     const double value = in.f64();
     ASSERT_EQ(value, expected) << text;
     ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
+    const std::string array = "[" + text + ",          1]";
+    PullReader in_array(array);
+    in_array.begin_array();
+    in_array.next_element();
+    ASSERT_EQ(in_array.f64(), expected) << text;
+    ASSERT_TRUE(in_array.next_element()) << text;
+    ASSERT_EQ(in_array.f64(), 1.0) << text;
+  }
+}
+
+TEST(PullReader, RealsThatLeaveTheFastPathAreReadOrRefusedInFull) {
+  const std::pair<std::string_view, double> read[] = {
+      {"[0.12345678, 0]", 0.12345678}, {"[0.123456789012, 0]", 0.123456789012}, {"[1234567890123.25, 0]", 1234567890123.25},
+      {"[12.5e1, 0]", 125.0},          {"[0.5E-1, 0]", 0.05},                    {"[-0.25, 0]", -0.25},
+      {"[7, 0]", 7.0},                  {"[0, 0]", 0.0},                          {"[1234567890123456789, 0]", 1234567890123456789.0},
+  };
+  for (const auto& [text, expected] : read) {
+    PullReader in(text);
+    in.begin_array();
+    in.next_element();
+    EXPECT_EQ(in.f64(), expected) << text;
+  }
+  const std::pair<std::string_view, std::size_t> refused[] = {
+      {"[01.5, 0]", 3}, {"[1., 0]     ", 4}, {"[1.x, 0]     ", 4}, {"[.5, 0]       ", 2}, {"[1.5.5, 0]    ", 5},
+  };
+  for (const auto& [text, column] : refused) {
+    const ParseError error = error_of(text, [](PullReader& in) {
+      in.begin_array();
+      while (in.next_element()) in.f64();
+    });
+    EXPECT_EQ(error.column(), column) << text << ": " << error.description();
   }
 }
 
