@@ -112,45 +112,48 @@ double draft_win_rate(const InputPayload& payload, const NameList& team, const N
   return (solo + against + with) / 3.0;
 }
 
+// The tags a team's members bring, as listed, before merging.
+struct TeamTags {
+  std::vector<Tag> provides;
+  std::vector<Tag> required;
+  std::vector<Tag> countered_by;
+};
+
+TeamTags team_tags(const InputPayload& payload, const NameList& team) {
+  return {collect(payload, team, &HeroDetail::provides_to_team), collect(payload, team, &HeroDetail::requires_from_team),
+          collect(payload, team, &HeroDetail::requires_from_enemy)};
+}
+
+TeamAnalysis analyse_team(const InputPayload& payload, const NameList& team, TeamType type, const TeamTags& tags,
+                          const NameList& opponents, const std::vector<Tag>& opponents_provide, WarningLog& log) {
+  TeamAnalysis analysis;
+  analysis.members = team;
+  analysis.team_type = type;
+  analysis.raw_provides = merge_tags(tags.provides);
+  analysis.raw_requires = merge_tags(tags.required);
+  analysis.raw_countered_by = merge_tags(tags.countered_by);
+  analysis.net_requires = merge_tags(net_tags(tags.required, tags.provides));
+  analysis.unmet_counters = merge_tags(net_tags(tags.countered_by, opponents_provide));
+  analysis.team_power_curve = team_curve(payload, team);
+  analysis.net_draft_win_rate = draft_win_rate(payload, team, opponents, log);
+  return analysis;
+}
+
 }  // namespace
 
 DraftAnalysis analyse_draft(const InputPayload& payload, WarningLog& log) {
   const NameList& P = payload.player_current_team;
   const NameList& E = payload.enemy_current_team;
 
-  const std::vector<Tag> enemy_provides = collect(payload, E, &HeroDetail::provides_to_team);
-  const std::vector<Tag> enemy_requires = collect(payload, E, &HeroDetail::requires_from_team);
-  const std::vector<Tag> enemy_countered = collect(payload, E, &HeroDetail::requires_from_enemy);
-
-  const std::vector<Tag> player_provides = collect(payload, P, &HeroDetail::provides_to_team);
-  const std::vector<Tag> player_countered = collect(payload, P, &HeroDetail::requires_from_enemy);
-  std::vector<Tag> player_requires = collect(payload, P, &HeroDetail::requires_from_team);
+  TeamTags player_tags = team_tags(payload, P);
   for (const std::string& requirement : payload.default_requirements)
-    player_requires.push_back(Tag{requirement, 1.0, NameList{"default"}});
+    player_tags.required.push_back(Tag{requirement, 1.0, NameList{"default"}});
+  const TeamTags enemy_tags = team_tags(payload, E);
 
+  // The player's team first, for the order of its warnings.
   DraftAnalysis analysis;
-  TeamAnalysis& player = analysis.player;
-  player.members = P;
-  player.team_type = TeamType::PlayerTeam;
-  player.raw_provides = merge_tags(player_provides);
-  player.raw_requires = merge_tags(player_requires);
-  player.raw_countered_by = merge_tags(player_countered);
-  player.net_requires = merge_tags(net_tags(player_requires, player_provides));
-  player.unmet_counters = merge_tags(net_tags(player_countered, enemy_provides));
-  player.team_power_curve = team_curve(payload, P);
-  player.net_draft_win_rate = draft_win_rate(payload, P, E, log);
-
-  TeamAnalysis& enemy = analysis.enemy;
-  enemy.members = E;
-  enemy.team_type = TeamType::EnemyTeam;
-  enemy.raw_provides = merge_tags(enemy_provides);
-  enemy.raw_requires = merge_tags(enemy_requires);
-  enemy.raw_countered_by = merge_tags(enemy_countered);
-  enemy.net_requires = merge_tags(net_tags(enemy_requires, enemy_provides));
-  enemy.unmet_counters = merge_tags(net_tags(enemy_countered, player_provides));
-  enemy.team_power_curve = team_curve(payload, E);
-  enemy.net_draft_win_rate = draft_win_rate(payload, E, P, log);
-
+  analysis.player = analyse_team(payload, P, TeamType::PlayerTeam, player_tags, E, enemy_tags.provides, log);
+  analysis.enemy = analyse_team(payload, E, TeamType::EnemyTeam, enemy_tags, P, player_tags.provides, log);
   return analysis;
 }
 
