@@ -20,7 +20,7 @@ using pickscope::CaptureRequest;
 using pickscope::WindowsSystem;
 using wintest::Picture;
 using wintest::TestWindow;
-using wintest::TestWindowSpec;
+using wintest::TestWindowOptions;
 
 // Every byte differs between neighbouring rows and columns, so a shifted or
 // mirrored copy cannot pass for the original.
@@ -86,7 +86,7 @@ pickscope::WindowHandle handle_of(const TestWindow& window) {
 
 TEST(CaptureTest, CapturesTheTopOfTheClientAreaExactly) {
   const Picture painted = pattern(1920, 1080);
-  const TestWindow window(TestWindowSpec{L"capture exact", 0, 0, 1920, 1080, painted});
+  const TestWindow window(TestWindowOptions{L"capture exact", 0, 0, 1920, 1080, painted});
   WindowsSystem windows;
   const CapturedPixels captured = windows.capture_window_area(handle_of(window), {0, 0, 1920, 200});
   ASSERT_EQ(captured.width, 1920u);
@@ -97,8 +97,8 @@ TEST(CaptureTest, CapturesTheTopOfTheClientAreaExactly) {
 
 TEST(CaptureTest, CoveredAndOffScreenPartsAreCapturedToo) {
   const Picture painted = pattern(1920, 1080);
-  const TestWindow window(TestWindowSpec{L"capture covered", -700, -40, 1920, 1080, painted});
-  const TestWindow cover(TestWindowSpec{L"capture cover", 0, 0, 800, 300, pattern(10, 10)});
+  const TestWindow window(TestWindowOptions{L"capture covered", -700, -40, 1920, 1080, painted});
+  const TestWindow cover(TestWindowOptions{L"capture cover", 0, 0, 800, 300, pattern(10, 10)});
   WindowsSystem windows;
   const CapturedPixels captured = windows.capture_window_area(handle_of(window), {0, 0, 1920, 200});
   EXPECT_EQ(differing_pixels(captured, painted, 1920, 200), 0);
@@ -106,7 +106,7 @@ TEST(CaptureTest, CoveredAndOffScreenPartsAreCapturedToo) {
 
 TEST(CaptureTest, Window1536WideIsCaptured1920WideWithItsOwnColumnsExact) {
   const Picture painted = pattern(1536, 864);
-  const TestWindow window(TestWindowSpec{L"capture 1536", 0, 0, 1536, 864, painted});
+  const TestWindow window(TestWindowOptions{L"capture 1536", 0, 0, 1536, 864, painted});
   WindowsSystem windows;
   const CaptureRequest request = pickscope::capture_request_for(1536);
   const CapturedPixels captured = windows.capture_window_area(handle_of(window), request);
@@ -118,7 +118,7 @@ TEST(CaptureTest, Window1536WideIsCaptured1920WideWithItsOwnColumnsExact) {
 
 TEST(CaptureTest, ClientAreaLowerThanTheRequestKeepsTheRequestedHeight) {
   const Picture painted = pattern(1366, 150);
-  const TestWindow window(TestWindowSpec{L"capture low", 0, 0, 1366, 150, painted});
+  const TestWindow window(TestWindowOptions{L"capture low", 0, 0, 1366, 150, painted});
   WindowsSystem windows;
   const CapturedPixels captured = windows.capture_window_area(handle_of(window), {0, 0, 1366, 200});
   ASSERT_EQ(captured.width, 1366u);
@@ -128,7 +128,7 @@ TEST(CaptureTest, ClientAreaLowerThanTheRequestKeepsTheRequestedHeight) {
 }
 
 TEST(CaptureTest, ReleasesEveryDrawingObjectAndDeviceContext) {
-  const TestWindow window(TestWindowSpec{L"capture release", 0, 0, 640, 480, pattern(640, 480)});
+  const TestWindow window(TestWindowOptions{L"capture release", 0, 0, 640, 480, pattern(640, 480)});
   WindowsSystem windows;
   const auto capture = [&](const CaptureRequest& request) {
     windows.capture_window_area(handle_of(window), request);
@@ -148,7 +148,7 @@ TEST(CaptureTest, ReleasesEveryDrawingObjectAndDeviceContext) {
 TEST(CaptureTest, AClosedWindowFailsWithTheWindowsErrorCode) {
   pickscope::WindowHandle closed = 0;
   {
-    const TestWindow window(TestWindowSpec{L"capture closed", 0, 0, 320, 240, pattern(320, 240)});
+    const TestWindow window(TestWindowOptions{L"capture closed", 0, 0, 320, 240, pattern(320, 240)});
     closed = handle_of(window);
   }
   WindowsSystem windows;
@@ -162,7 +162,7 @@ TEST(CaptureTest, AClosedWindowFailsWithTheWindowsErrorCode) {
 }
 
 TEST(GetDimsTest, MeasuresTheWindowAt96Dpi) {
-  const TestWindow window(TestWindowSpec{L"measure me", 37, -12, 1366, 768, pattern(8, 8)});
+  const TestWindow window(TestWindowOptions{L"measure me", 37, -12, 1366, 768, pattern(8, 8)});
   WindowsSystem windows;
   const auto dims = windows.get_dims("measure me");
   ASSERT_TRUE(dims.has_value());
@@ -173,7 +173,7 @@ TEST(GetDimsTest, MeasuresTheWindowAt96Dpi) {
 }
 
 TEST(GetDimsTest, MinimisedAndMaximisedWindowsAreMeasuredByTheirRestoredRectangle) {
-  const TestWindow window(TestWindowSpec{L"resize me", 10, 20, 1600, 900, pattern(8, 8)});
+  const TestWindow window(TestWindowOptions{L"resize me", 10, 20, 1600, 900, pattern(8, 8)});
   WindowsSystem windows;
   for (const int show : {SW_MINIMIZE, SW_MAXIMIZE}) {
     ShowWindow(window.handle(), show);
@@ -187,14 +187,14 @@ TEST(GetDimsTest, MinimisedAndMaximisedWindowsAreMeasuredByTheirRestoredRectangl
 }
 
 TEST(GetDimsTest, TheTitleMustMatchAWindow) {
-  const TestWindow window(TestWindowSpec{L"Dota 2 Beta", 0, 0, 320, 240, pattern(8, 8)});
+  const TestWindow window(TestWindowOptions{L"Dota 2 Beta", 0, 0, 320, 240, pattern(8, 8)});
   WindowsSystem windows;
   EXPECT_FALSE(windows.get_dims("Dota 2").has_value());
   EXPECT_FALSE(windows.find_game_window("Dota 2").has_value());
 }
 
 TEST(FindGameWindowTest, FindsTheWindowByItsTitle) {
-  const TestWindow window(TestWindowSpec{L"find me \u00e9", 0, 0, 320, 240, pattern(8, 8)});
+  const TestWindow window(TestWindowOptions{L"find me \u00e9", 0, 0, 320, 240, pattern(8, 8)});
   WindowsSystem windows;
   const auto found = windows.find_game_window("find me \xc3\xa9");
   ASSERT_TRUE(found.has_value());

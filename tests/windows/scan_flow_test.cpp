@@ -25,7 +25,7 @@ using pickscope::Image;
 using pickscope::testing::ScratchDirectory;
 using wintest::Picture;
 using wintest::TestWindow;
-using wintest::TestWindowSpec;
+using wintest::TestWindowOptions;
 
 // The portrait cuts of a 1920 x 1080 screen in window coordinates, worked out
 // from its layout row: x of the ten cuts, y 7, 55 x 39 pixels.
@@ -110,7 +110,7 @@ TEST(ScanFlowTest, RecognisesTheTenPortraitsOfA1920x1080Window) {
   const ScratchDirectory directory;
   const Image screen = draft_screen(1920, 1080);
   std::ofstream(directory.path() / "hashes.json") << library_for(screen);
-  const TestWindow window(TestWindowSpec{L"Dota 2", 0, 0, 1920, 1080, as_picture(screen)});
+  const TestWindow window(TestWindowOptions{L"Dota 2", 0, 0, 1920, 1080, as_picture(screen)});
 
   const ScanResult result = scan_with_library(directory.path() / "hashes.json");
 
@@ -135,7 +135,7 @@ TEST(ScanFlowTest, Window1536x864IsCapturedAndCutAs1920x1080) {
   // The portraits inside the window: the last two of the right team lie
   // beyond its 1536 columns, where the capture has no picture.
   std::ofstream(directory.path() / "hashes.json") << library_for(draft_screen(1920, 1080));
-  const TestWindow window(TestWindowSpec{L"Dota 2", 0, 0, 1536, 864, as_picture(screen)});
+  const TestWindow window(TestWindowOptions{L"Dota 2", 0, 0, 1536, 864, as_picture(screen)});
 
   const ScanResult result = scan_with_library(directory.path() / "hashes.json");
 
@@ -175,7 +175,7 @@ TEST_P(ExampleCaptureTest, ScansToTheExpectedLine) {
 
   const ScratchDirectory directory;
   const Picture capture = wintest::load_png((directory_of_examples / "captures" / (size + ".png")).string());
-  const TestWindow window(TestWindowSpec{L"Dota 2", 0, 0, width, height, capture});
+  const TestWindow window(TestWindowOptions{L"Dota 2", 0, 0, width, height, capture});
   const ScanResult result = scan_with_library(directory_of_examples / "hashes.json");
 
   EXPECT_EQ(result.status, 0) << result.err;

@@ -80,11 +80,11 @@ void register_class() {
   RegisterClassExW(&window_class);  // a second registration fails harmlessly
 }
 
-void run_window(const TestWindowSpec& spec, std::promise<HWND>& created) {
+void run_window(const TestWindowOptions& options, std::promise<HWND>& created) {
   register_class();
-  Canvas canvas = make_canvas(spec.picture);
-  HWND window = CreateWindowExW(0, kClassName, spec.title.c_str(), WS_POPUP, spec.x, spec.y,
-                                spec.client_width, spec.client_height, nullptr, nullptr,
+  Canvas canvas = make_canvas(options.picture);
+  HWND window = CreateWindowExW(0, kClassName, options.title.c_str(), WS_POPUP, options.x, options.y,
+                                options.client_width, options.client_height, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), &canvas);
   if (window == nullptr) {
     created.set_exception(std::make_exception_ptr(
@@ -114,10 +114,10 @@ Picture load_png(const std::string& path) {
   return picture;
 }
 
-TestWindow::TestWindow(const TestWindowSpec& spec) {
+TestWindow::TestWindow(const TestWindowOptions& options) {
   std::promise<HWND> created;
   std::future<HWND> created_window = created.get_future();
-  thread_ = std::thread([&spec, &created] { run_window(spec, created); });
+  thread_ = std::thread([&options, &created] { run_window(options, created); });
   try {
     handle_ = created_window.get();
   } catch (...) {

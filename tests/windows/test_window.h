@@ -23,7 +23,7 @@ struct Picture {
 // a PNG.
 Picture load_png(const std::string& path);
 
-struct TestWindowSpec {
+struct TestWindowOptions {
   std::wstring title;
   int x = 0;  // screen position of the client area's top left corner
   int y = 0;
@@ -36,7 +36,7 @@ struct TestWindowSpec {
 // constructor returns once the window is shown, the destructor closes it.
 class TestWindow {
  public:
-  explicit TestWindow(const TestWindowSpec& spec);
+  explicit TestWindow(const TestWindowOptions& options);
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;
   ~TestWindow();

@@ -35,10 +35,10 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   try {
-    const wintest::TestWindowSpec spec{argv[1], std::stoi(argv[2]), std::stoi(argv[3]),
+    const wintest::TestWindowOptions options{argv[1], std::stoi(argv[2]), std::stoi(argv[3]),
                                        std::stoi(argv[4]), std::stoi(argv[5]),
                                        wintest::load_png(to_utf8(argv[6]))};
-    const wintest::TestWindow window(spec);
+    const wintest::TestWindow window(options);
 
     HANDLE ready = CreateFileW(argv[7], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (ready == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create the ready file");
