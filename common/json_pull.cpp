@@ -453,6 +453,12 @@ std::uint64_t digits_value(std::uint64_t chunk, unsigned count) {
   return (((digits & kEvery4th) * 0x000F424000000064u) + (((digits >> 16) & kEvery4th) * 0x0000271000000001u)) >> 32;
 }
 
+// Whether a number whose digits stop at p ends there: nothing at p could
+// continue it (a digit, a fraction or an exponent).
+bool number_ends_at(const char* p, const char* end) {
+  return p == end || !(is_digit(*p) || *p == '.' || *p == 'e' || *p == 'E');
+}
+
 // The digits of a plain unsigned integer at p: a lone leading zero, or up to
 // 19 digits, which stay below 10^19 and so cannot overflow. Gives the first
 // byte not taken (p itself when there is no digit); the caller decides by
@@ -501,7 +507,7 @@ const char* take_plain_decimal(const char* p, const char* end, double& value) {
     mantissa = mantissa * static_cast<std::uint64_t>(kPowersOfTen[decimals]) + digits_value(chunk, decimals);
     after = fraction + decimals;
   }
-  if (after != end && (is_digit(*after) || *after == '.' || *after == 'e' || *after == 'E')) return nullptr;
+  if (!number_ends_at(after, end)) return nullptr;
   value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
   return after;
 }
@@ -534,8 +540,7 @@ std::uint64_t PullReader::read_unsigned(std::uint64_t max, std::string_view type
   // exponent after the plain digits is left to the full scanner below.
   std::uint64_t value = 0;
   const char* after = take_plain_digits(cur_, end_, value);
-  if (after != cur_ && value <= max &&
-      (after == end_ || !(is_digit(*after) || *after == '.' || *after == 'e' || *after == 'E'))) {
+  if (after != cur_ && value <= max && number_ends_at(after, end_)) {
     cur_ = after;
     return value;
   }

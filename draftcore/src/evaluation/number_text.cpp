@@ -34,13 +34,15 @@ std::optional<std::uint64_t> scaled_integer(double magnitude, int decimals) {
   return quotient + ((remainder > half || (remainder == half && (quotient & 1))) ? 1 : 0);
 }
 
-// Writes v in fixed notation with `decimals` decimals at `out`, which has room
-// for any double; returns the end. Reasons' sentences hold several numbers
+// Room for any double in fixed notation, with room to spare.
+constexpr std::size_t kFixedRoom = 400;
+
+// Writes v in fixed notation with `decimals` decimals at `out`, which has
+// kFixedRoom bytes; returns the end. Reasons' sentences hold several numbers
 // each, so the text is built here and copied into a string once.
 char* write_fixed(char* out, double v, int decimals) {
-  constexpr std::size_t kRoom = 400;  // the widest double in fixed notation fits with room to spare
   const std::optional<std::uint64_t> scaled = scaled_integer(std::fabs(v), decimals);
-  if (!scaled) return std::to_chars(out, out + kRoom, v, std::chars_format::fixed, decimals).ptr;
+  if (!scaled) return std::to_chars(out, out + kFixedRoom, v, std::chars_format::fixed, decimals).ptr;
   if (std::signbit(v)) *out++ = '-';
   const auto width = static_cast<std::size_t>(decimals);
   // The digits of v x 10^decimals, with the point put in and zeros where
@@ -63,12 +65,12 @@ char* write_fixed(char* out, double v, int decimals) {
 }  // namespace
 
 std::string fixed_text(double v, int decimals) {
-  char text[400];
+  char text[kFixedRoom];
   return std::string(text, write_fixed(text, v, decimals));
 }
 
 std::string points_text(double v) {
-  char text[400];
+  char text[kFixedRoom];
   char* end = write_fixed(text, std::round(v * 100.0) / 100.0, 2);
   while (end[-1] == '0') --end;
   if (end[-1] == '.') --end;
