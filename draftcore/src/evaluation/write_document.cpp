@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "evaluation/utf16.h"
+
 namespace draftcore {
 
 namespace {
@@ -329,6 +331,12 @@ std::string write_document(const EvaluationDocument& document) {
   out.reserve(4096 + document.heroes.size() * 4096);
   DocumentWriter(out).document(document);
   return out;
+}
+
+void write_document(const EvaluationDocument& document, DocumentText& out) {
+  out.ascii = write_document(document);
+  out.wide = !is_ascii(out.ascii);
+  if (out.wide) out.utf16 = utf8_to_utf16(out.ascii);
 }
 
 }  // namespace draftcore

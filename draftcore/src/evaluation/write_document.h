@@ -8,8 +8,19 @@
 
 namespace draftcore {
 
-// The whole document in one pass, keys in their fixed order.
+// The whole document in one pass, keys in their fixed order, as UTF-8.
 std::string write_document(const EvaluationDocument& document);
+
+// The document's text in the form V8 keeps strings: one byte per character
+// when all of it is ASCII, else UTF-16 code units. Handed to the host as is.
+struct DocumentText {
+  std::string ascii;     // the text when !wide
+  std::u16string utf16;  // the text when wide
+  bool wide = false;
+};
+
+// Writes the document into `out`, reusing the capacity of its buffers.
+void write_document(const EvaluationDocument& document, DocumentText& out);
 
 // A real in the shortest form that reads back exactly: 3 -> "3.0",
 // 0.00012 -> "0.00012", 1e21 -> "1e21"; not finite -> "null".

@@ -2,6 +2,8 @@
 // line a missing entry produces.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,16 +11,29 @@
 
 namespace draftcore {
 
-// The warning lines of one call, in the order they arise. The caller writes
-// them to standard error.
+// The warning lines of one call, in the order they arise. With a sink they
+// are handed on whenever about kFlushSize bytes have gathered, so a call that
+// warns without end holds no more than that; without one they all stay in
+// `text`.
 struct WarningLog {
-  std::string text;
+  static constexpr std::size_t kFlushSize = 64 * 1024;
+
+  std::string text;  // the lines not yet handed to the sink
+  std::function<void(std::string_view)> sink;
 
   // Appends one line: the parts in order, then a line feed.
   template <class... Parts>
   void line(const Parts&... parts) {
     (text.append(std::string_view(parts)), ...);
     text.push_back('\n');
+    if (text.size() >= kFlushSize) flush();
+  }
+
+  // Hands the gathered lines to the sink, if there is one.
+  void flush() {
+    if (!sink || text.empty()) return;
+    sink(text);
+    text.clear();
   }
 };
 

@@ -8,7 +8,6 @@
 
 #include "host_napi.h"
 #include "process_input.h"
-#include "utf16.h"
 
 namespace draftcore {
 namespace {
@@ -61,15 +60,16 @@ napi_status first_argument(napi_env env, napi_callback_info info, napi_value* ar
   return napi_get_cb_info(env, info, &count, argument, nullptr, nullptr);
 }
 
-// The result as a JavaScript string. V8 keeps a string with any character
-// beyond Latin-1 ("→" in reasons, names) as UTF-16, and its UTF-8 decoder
-// is slow at filling one: for a large result it took longer than the whole
-// evaluation. So ASCII text goes over as Latin-1, anything else as UTF-16
-// converted here.
-napi_status create_result_string(napi_env env, std::string_view text, napi_value* result) {
-  if (is_ascii(text)) return napi_create_string_latin1(env, text.data(), text.size(), result);
-  const std::u16string utf16 = utf8_to_utf16(text);
-  return napi_create_string_utf16(env, utf16.data(), utf16.size(), result);
+// The result as a JavaScript string, in the encoding V8 keeps it in.
+napi_status create_result_string(napi_env env, const DocumentText& text, napi_value* result) {
+  if (text.wide) return napi_create_string_utf16(env, text.utf16.data(), text.utf16.size(), result);
+  return napi_create_string_latin1(env, text.ascii.data(), text.ascii.size(), result);
+}
+
+// Writes diagnostics to the host's standard error as they arise.
+void write_standard_error(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 napi_value process_input_callback(napi_env env, napi_callback_info info) {
@@ -87,14 +87,11 @@ napi_value process_input_callback(napi_env env, napi_callback_info info) {
       status != napi_ok)
     return throw_error(env, status, "Failed to read the argument of `process_input` as a string");
 
-  const ProcessResult result = process_input(text);
-  if (!result.diagnostics.empty()) {
-    std::fwrite(result.diagnostics.data(), 1, result.diagnostics.size(), stderr);
-    std::fflush(stderr);
-  }
+  DocumentText result;
+  process_input(text, write_standard_error, result);
 
   napi_value output;
-  if (napi_status status = create_result_string(env, result.output, &output); status != napi_ok)
+  if (napi_status status = create_result_string(env, result, &output); status != napi_ok)
     return throw_error(env, status, "Failed to convert the result of `process_input` to a JavaScript string");
   return output;
 }

@@ -3,21 +3,42 @@
 #include <variant>
 
 #include "evaluation/evaluate.h"
-#include "evaluation/write_document.h"
 #include "factors/factor_table.h"
 #include "input/parse.h"
 
 namespace draftcore {
+namespace {
 
-ProcessResult process_input(std::string_view text) {
+// Evaluates the draft and hands the document to `write`; false, after the one
+// diagnostic line, for a malformed draft.
+template <class Write>
+bool evaluate_text(std::string_view text, const DiagnosticSink& diagnostics, Write write) {
   auto parsed = parse_input(text);
-  if (auto* error = std::get_if<InputError>(&parsed))
-    return {std::string(kParseFailure), "Failed to parse the draft input: " + error->description + "\n"};
+  if (auto* error = std::get_if<InputError>(&parsed)) {
+    diagnostics("Failed to parse the draft input: " + error->description + "\n");
+    return false;
+  }
+  WarningLog log{{}, diagnostics};
+  const EvaluationDocument document = evaluate(std::get<InputPayload>(parsed), factor_table(), log);
+  log.flush();
+  write(document);
+  return true;
+}
 
-  const InputPayload& payload = std::get<InputPayload>(parsed);
-  WarningLog log;
-  const EvaluationDocument document = evaluate(payload, factor_table(), log);
-  return {write_document(document), std::move(log.text)};
+}  // namespace
+
+void process_input(std::string_view text, const DiagnosticSink& diagnostics, DocumentText& out) {
+  if (!evaluate_text(text, diagnostics, [&](const EvaluationDocument& document) { write_document(document, out); })) {
+    out.ascii.assign(kParseFailure);
+    out.wide = false;
+  }
+}
+
+std::string process_input(std::string_view text, const DiagnosticSink& diagnostics) {
+  std::string out;
+  if (!evaluate_text(text, diagnostics, [&](const EvaluationDocument& document) { out = write_document(document); }))
+    out = kParseFailure;
+  return out;
 }
 
 }  // namespace draftcore

@@ -1,4 +1,4 @@
-// Converting the result text for hand-over to JavaScript.
+// The encodings V8 keeps strings in: Latin-1 for all-ASCII text, else UTF-16.
 #pragma once
 
 #include <string>

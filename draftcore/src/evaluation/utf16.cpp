@@ -1,4 +1,4 @@
-#include "utf16.h"
+#include "evaluation/utf16.h"
 
 #include <cstdint>
 #include <cstring>

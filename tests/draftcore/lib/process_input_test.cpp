@@ -1,0 +1,58 @@
+#include "process_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace draftcore {
+namespace {
+
+// A draft whose one player hero lacks every win rate, once per name given.
+std::string warning_draft(int team_size) {
+  std::string team;
+  for (int i = 0; i < team_size; ++i) team += (i ? ",\"P" : "\"P") + std::to_string(i) + '"';
+  return R"({"heroConfigs":[],"playerCurrentTeam":[)" + team +
+         R"(],"enemyCurrentTeam":[],"playerRole":"ALL","sliders":[5,5,5,5,5,5,5,5,5,5,5,5,5],)"
+         R"("winRateAgainst":{},"winRateWith":{},"soloWr":{},"defaultRequirements":[]})";
+}
+
+TEST(ProcessInput, StreamsWarningLinesInBoundedChunksThatEndAtLineEnds) {
+  std::vector<std::string> chunks;
+  const std::string output =
+      process_input(warning_draft(300), [&](std::string_view chunk) { chunks.emplace_back(chunk); });
+  ASSERT_NE(output, kParseFailure);
+
+  std::string all;
+  for (const std::string& chunk : chunks) {
+    EXPECT_LT(chunk.size(), WarningLog::kFlushSize + 200);
+    EXPECT_EQ(chunk.back(), '\n');
+    all += chunk;
+  }
+  EXPECT_GT(chunks.size(), 1u);
+  // 300 solo lines and 300 x 299 pair lines, the first as the lookups go.
+  EXPECT_EQ(all.rfind("Failed to find solo win rates for P0, is there a new hero?\n", 0), 0u);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')), 300u + 300u * 299u);
+}
+
+TEST(ProcessInput, AMalformedDraftGivesPickerfailureAndOneLine) {
+  std::string diagnostics;
+  DocumentText text;
+  text.utf16 = u"stale";
+  text.wide = true;
+  process_input("{}", [&](std::string_view chunk) { diagnostics += chunk; }, text);
+  EXPECT_FALSE(text.wide);
+  EXPECT_EQ(text.ascii, kParseFailure);
+  EXPECT_EQ(diagnostics, "Failed to parse the draft input: missing field `heroConfigs` at line 1 column 2\n");
+}
+
+TEST(ProcessInput, ResultEncodingFollowsTheText) {
+  const std::string draft = warning_draft(0);
+  DocumentText text;
+  process_input(draft, [](std::string_view) {}, text);
+  EXPECT_FALSE(text.wide);
+  EXPECT_EQ(text.ascii, process_input(draft, [](std::string_view) {}));
+}
+
+}  // namespace
+}  // namespace draftcore
