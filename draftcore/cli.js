@@ -52,12 +52,16 @@ function palette(enabled) {
   return { bold: style('1'), dim: style('2'), good: style('32'), bad: style('31') };
 }
 
-const number = (value, digits = 2) => (value === null ? 'n/a' : value.toFixed(digits));
+const number = (value) => (value === null ? 'n/a' : value.toFixed(2));
 const signed = (value) => (value === null ? '  n/a' : `${value >= 0 ? '+' : ''}${value.toFixed(2)}`);
 const percent = (rate) => (rate === null ? 'n/a' : `${(rate * 100).toFixed(1)}%`);
 const magnitude = (reason) => Math.abs(reason.point_shift ?? 0);
 const strongestFirst = (reasons) => [...reasons].sort((a, b) => magnitude(b) - magnitude(a));
 const allReasons = (hero) => hero.scoring.flatMap((factor) => Object.values(factor.score_reasons));
+// Names and sentences come from the draft: control characters are shown
+// escaped, so that they can neither break the layout nor drive the terminal.
+const printable = (text) => text.replace(/[\x00-\x1f\x7f-\x9f]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+const reasonText = (reason) => printable(reason.display_string.trim());
 
 function pickedBy(document) {
   const sides = new Map();
@@ -67,7 +71,7 @@ function pickedBy(document) {
 }
 
 function header(document, c) {
-  const team = (members) => members.join(', ') || '(none)';
+  const team = (members) => members.map(printable).join(', ') || '(none)';
   return [
     `${c.bold('Your team:')} ${team(document.team1.members)}   ${c.bold('Enemy:')} ${team(document.team2.members)}`,
     `Draft win rate: yours ${percent(document.team1.net_draft_win_rate)}, enemy ${percent(document.team2.net_draft_win_rate)}`,
@@ -91,17 +95,20 @@ function ranking(document, { top, all }, c) {
   const picked = pickedBy(document);
   const shown = candidates(document, all).slice(0, top);
   const suffix = (name) => (picked.has(name) ? ` (${picked.get(name)})` : '');
-  const width = Math.max(4, ...shown.map((hero) => hero.hero_detail.name.length + suffix(hero.hero_detail.name).length));
+  const width = Math.max(4, ...shown.map((hero) => printable(hero.hero_detail.name).length + suffix(hero.hero_detail.name).length));
+  // Columns: rank (4), hero (width), total (7), each followed by two blanks.
+  const reasonIndent = ' '.repeat(4 + 2 + width + 2 + 7 + 2);
   const lines = [...header(document, c), c.bold(`Rank  ${'Hero'.padEnd(width)}    Total  Strongest reasons`)];
   shown.forEach((hero, index) => {
-    const name = hero.hero_detail.name;
-    const label = `${c.bold(name)}${c.dim(suffix(name))}${' '.repeat(width - name.length - suffix(name).length)}`;
+    const name = printable(hero.hero_detail.name);
+    const mark = suffix(hero.hero_detail.name);
+    const label = `${c.bold(name)}${c.dim(mark)}${' '.repeat(width - name.length - mark.length)}`;
     const first = `${String(index + 1).padStart(4)}  ${label}  ${number(hero.total_score).padStart(7)}`;
     const reasons = strongestFirst(allReasons(hero)).filter((reason) => reason.point_shift).slice(0, 3);
     if (!reasons.length) lines.push(`${first}  ${c.dim('(no reasons)')}`);
     reasons.forEach((reason, i) => {
-      const text = `${points(reason, c)} ${reason.display_string.trim()}`;
-      lines.push(i === 0 ? `${first}  ${text}` : `${' '.repeat(6 + width + 11)}${text}`);
+      const text = `${points(reason, c)} ${reasonText(reason)}`;
+      lines.push(i === 0 ? `${first}  ${text}` : `${reasonIndent}${text}`);
     });
   });
   if (!shown.length) lines.push(c.dim('(no candidates)'));
@@ -116,7 +123,7 @@ function heroDetail(document, { hero: name, all }, c) {
   const place = ranked.includes(hero) ? `, rank ${ranked.indexOf(hero) + 1} of ${ranked.length}` : '';
   const lines = [
     ...header(document, c),
-    `${c.bold(name)}: total ${number(hero.total_score)}${place}${picked ? ` (${picked})` : ''}`,
+    `${c.bold(printable(name))}: total ${number(hero.total_score)}${place}${picked ? ` (${picked})` : ''}`,
     `Win rate: overall ${percent(hero.hero_detail.heroGlobalWinRate)}, against the enemy team ${percent(hero.hero_detail.heroGameWinRate)}`,
     '',
   ];
@@ -125,7 +132,7 @@ function heroDetail(document, { hero: name, all }, c) {
   for (const factor of factors) {
     lines.push(`${c.bold(factor.label_string.padEnd(width))} ${points({ point_shift: factor.raw_score }, c)}`);
     for (const reason of strongestFirst(Object.values(factor.score_reasons))) {
-      lines.push(`    ${points(reason, c)} ${reason.display_string.trim()}`);
+      lines.push(`    ${points(reason, c)} ${reasonText(reason)}`);
     }
   }
   return lines;
@@ -170,7 +177,7 @@ function main(argv) {
   const document = JSON.parse(result);
   const lines = args.hero === undefined ? ranking(document, args, c) : heroDetail(document, args, c);
   if (!lines) {
-    process.stderr.write(`draftcore-cli: the draft has no hero named "${args.hero}"\n`);
+    process.stderr.write(`draftcore-cli: the draft has no hero named "${printable(args.hero)}"\n`);
     return 1;
   }
   process.stdout.write(`${lines.join('\n')}\n`);

@@ -47,6 +47,16 @@ test('--all lists the heroes already picked, marked by side', () => {
   assert.ok(listed.includes('Viper (enemy pick)'), listed.join());
 });
 
+test('control characters in names are shown escaped, keeping the columns', () => {
+  const { hero, smallDraft } = require('../addon/draft');
+  const draft = structuredClone(smallDraft());
+  draft.heroConfigs.push(hero('red\x1b[31m\tname'));
+  const { status, stdout } = run(['-', '--top', '100'], { input: JSON.stringify(draft) });
+  assert.equal(status, 0);
+  assert.doesNotMatch(stdout, /[\x00-\x09\x0b-\x1f]/);
+  assert.deepEqual(rows(stdout).map(([, name]) => name).sort(), ['Lina', 'Sven', 'red\\u001b[31m\\u0009name']);
+});
+
 test('--hero shows all thirteen factors with every reason', () => {
   const { status, stdout } = run([example, '--hero', 'Axe']);
   assert.equal(status, 0);
