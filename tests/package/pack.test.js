@@ -55,6 +55,13 @@ test('npm pack builds both platforms and packs only what belongs in the package'
   assert.deepEqual(packed.bundled, ['node-gyp-build']);
 });
 
+test('in the checkout, the local build is loaded before the prebuilt binaries', () => {
+  const loaded = run(process.execPath, ['-e', `require(${JSON.stringify(path.join(root, 'draftcore'))});
+    console.log(Object.keys(require.cache).filter((file) => file.endsWith('.node')).join())`],
+  { env: { ...process.env, DRAFTCORE_ADDON: '' } });
+  assert.equal(loaded.trim(), path.join(root, 'build', 'native', 'draftcore.node'));
+});
+
 test('the tarball installs offline into an empty host folder and works through require', (t) => {
   if (!tarball) return t.skip('no tarball');
   // Nothing but node on the path: no compiler, cmake or make can be reached.
