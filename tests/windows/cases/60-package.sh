@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154  # $tmp, $root, $node_exe, ... come from the harness
 # The packed package as a Windows host gets it: `npm pack` of this checkout,
 # installed into an empty host folder, used by the Windows node.exe through
 # require of its name. The loader must pick the win32-x64 prebuilt addon; the
@@ -35,6 +35,8 @@ scanner_call() {
   host_node "$1" scanner-call.js "$2" "$3"
 }
 
+# Installed with this machine's npm: nothing runs at install, so the installed
+# files are the same as on Windows.
 if ! (cd "$root" && npm pack --silent --pack-destination "$package_dir") >"$package_dir/pack.log" 2>&1; then
   fail "npm pack built and packed the package" "$(tail -n 20 "$package_dir/pack.log")"
 elif ! (cd "$host_dir" && echo '{ "name": "host", "private": true }' >package.json &&
