@@ -5,4 +5,9 @@
 // which serves Node.js and Electron hosts alike from one Node-API binary.
 const { root, localAddon } = require('./locate');
 
-module.exports = require(process.env.DRAFTCORE_ADDON || localAddon() || require('node-gyp-build').resolve(root));
+const addon = require(process.env.DRAFTCORE_ADDON || localAddon() || require('node-gyp-build').resolve(root));
+
+// Assigned one by one, so that ES module hosts can import them by name.
+exports.processInput = addon.processInput;
+exports.processInputAsync = addon.processInputAsync;
+exports.plus100 = addon.plus100;

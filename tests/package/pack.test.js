@@ -62,7 +62,7 @@ test('in the checkout, the local build is loaded before the prebuilt binaries', 
   assert.equal(loaded.trim(), path.join(root, 'build', 'native', 'draftcore.node'));
 });
 
-test('the tarball installs offline into an empty host folder and works through require', (t) => {
+test('the tarball installs offline into an empty host folder and works through require and import', (t) => {
   if (!tarball) return t.skip('no tarball');
   // Nothing but node on the path: no compiler, cmake or make can be reached.
   const bin = path.join(scratch, 'bin');
@@ -88,6 +88,11 @@ test('the tarball installs offline into an empty host folder and works through r
     assert.equal(report[name], fs.existsSync(expected) ? expected : null, name);
   }
   if ('asyncAgrees' in report) assert.equal(report.asyncAgrees, true);
+
+  const esm = run(process.execPath, ['--input-type=module', '-e', `import { plus100, processInput } from 'draftcore';
+    import { scanDraft, findWindow } from 'draftcore/scanner';
+    console.log(plus100(1), typeof processInput, typeof scanDraft, typeof findWindow)`], { cwd: host, env });
+  assert.equal(esm, '101 function function function\n', 'named imports of an ES module host');
 
   const table = run(path.join(host, 'node_modules', '.bin', 'draftcore-cli'), [example, '--top', '3'], { cwd: host, env });
   assert.match(table, /^ +1 {2}\S/m);
