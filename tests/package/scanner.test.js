@@ -20,10 +20,12 @@ function program(script) {
   fs.writeFileSync(file, `#!/bin/sh\n${script}\n`, { mode: 0o755 });
   return file;
 }
+// A program that prints STDOUT and STDERR as they are and exits with STATUS.
+const quoted = (text) => `'${text.replace(/'/g, "'\\''")}'`;
 const printing = (stdout, stderr = '', status = 0) =>
-  program(`printf '%s' '${stdout}'; printf '%s' '${stderr}' >&2; exit ${status}`);
+  program(`printf '%s' ${quoted(stdout)}; printf '%s' ${quoted(stderr)} >&2; exit ${status}`);
 
-const tenNames = ['Axe', 'Lina', 'Say "hi"', 'back\\slash', 'Ñandú', 'tab\there', '', 'x-2', 'Lion', 'Zeus'];
+const tenNames = ["Nature's", 'Lina', 'Say "hi"', 'back\\slash', 'Ñandú', 'tab\there', '', 'x-2', 'Lion', 'Zeus'];
 
 test('scanDraft reads every outcome of pickscope', async () => {
   const cases = [
@@ -42,31 +44,33 @@ test('scanDraft reads every outcome of pickscope', async () => {
     ['', 0, '', { status: 0, output: '' }],
   ];
   for (const [stdout, status, stderr, expected] of cases) {
-    const result = await scanDraft({ executable: printing(stdout.replace(/'/g, "'\\''"), stderr, status) });
+    const result = await scanDraft({ executable: printing(stdout, stderr, status) });
     const want = 'kind' in expected ? expected : { kind: 'failed', signal: null, timedOut: false, output: stdout, diagnostic: stderr.trim(), ...expected };
     assert.deepEqual(result, want, JSON.stringify(stdout));
   }
 });
 
-test('findWindow reads every outcome of framespot, with the title as one argument', async () => {
-  const title = 'Fenêtre ✓ "x"';
-  const probe = program(`[ "$#" = 1 ] && [ "$1" = '${title}' ] && printf '%s\\n' "$OUTPUT" || printf 'wrong arguments: %s\\n' "$*"`);
+test('findWindow reads every outcome of framespot', async () => {
   const cases = [
-    ['[0,0,1920,1080]', { kind: 'found', x: 0, y: 0, width: 1920, height: 1080 }],
-    ['[-40,-30,300,200]', { kind: 'found', x: -40, y: -30, width: 300, height: 200 }],
-    ['Window not found', { kind: 'notFound' }],
-    ['Error getting window dimensions', { kind: 'dimensionsFailed' }],
-    ['Usage: wintool <window_name>', { kind: 'usage' }],
+    ['[0,0,1920,1080]\n', { kind: 'found', x: 0, y: 0, width: 1920, height: 1080 }],
+    ['[-40,-30,300,200]\n', { kind: 'found', x: -40, y: -30, width: 300, height: 200 }],
+    ['Window not found\n', { kind: 'notFound' }],
+    ['Error getting window dimensions\n', { kind: 'dimensionsFailed' }],
+    ['Usage: wintool <window_name>\n', { kind: 'usage' }],
+    ['[1,2,3]\n', { kind: 'failed', status: 0, signal: null, timedOut: false, diagnostic: '', output: '[1,2,3]\n' }],
+    ['[0,0,1920,1080]', { kind: 'failed', status: 0, signal: null, timedOut: false, diagnostic: '', output: '[0,0,1920,1080]' }],
   ];
   for (const [output, expected] of cases) {
-    process.env.OUTPUT = output;
-    assert.deepEqual(await findWindow(title, { executable: probe }), expected, output);
+    assert.deepEqual(await findWindow('Dota 2', { executable: printing(output) }), expected, output);
   }
-  delete process.env.OUTPUT;
   assert.deepEqual(await findWindow('x', { executable: printing('', 'framespot: cannot write\n', 101) }),
     { kind: 'failed', status: 101, signal: null, timedOut: false, diagnostic: 'framespot: cannot write', output: '' });
-  assert.deepEqual(await findWindow('x', { executable: printing('[1,2,3]\n') }),
-    { kind: 'failed', status: 0, signal: null, timedOut: false, diagnostic: '', output: '[1,2,3]\n' });
+});
+
+test('findWindow passes the title as one argument, as it is', async () => {
+  const title = 'Fenêtre ✓ "x" $HOME';
+  const probe = program(`[ "$#" = 1 ] && [ "$1" = ${quoted(title)} ] && echo '[1,2,3,4]' || printf 'arguments: %s\\n' "$*"`);
+  assert.deepEqual(await findWindow(title, { executable: probe }), { kind: 'found', x: 1, y: 2, width: 3, height: 4 });
 });
 
 test('a program that does not end in time is killed and reported as timed out', async () => {
