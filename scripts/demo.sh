@@ -9,7 +9,7 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$(nproc)" >/dev/null
 
 echo "=== draftcore: ranking the candidates of examples/draft/draft.json"
-node scripts/show-ranking.js examples/draft/draft.json
+node draftcore/cli.js examples/draft/draft.json --top 5
 
 # The scan writes its twelve PNG files into the working directory.
 scan_dir=$(mktemp -d)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything from clean and runs every test: the C++ unit tests (plain
 # and under AddressSanitizer/UndefinedBehaviorSanitizer), the addon loaded into
-# Node.js, a short fuzzing run, and the Windows build under Wine. Installs what
-# is missing first. Ends with one summary line.
+# Node.js, a short fuzzing run, the package as a host installs it, and the
+# Windows build under Wine. Installs what is missing first. Ends with one
+# summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +38,10 @@ stage "Windows cross build"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
+# After both builds: the package test packs both platforms' binaries.
+stage "package: pack and install, types, schemas, CLI, scanner helper"
+node --test tests/package | tee "$logs/node-package"
+
 stage "Windows tests under Wine"
 tests/windows/run-wine-tests.sh dist/win32-x64 | tee "$logs/wine"
 
@@ -46,8 +51,10 @@ for log in "$logs"/ctest-*; do
   read -r total fails < <(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log")
   passed=$((passed + total - fails)) failed=$((failed + fails))
 done
-passed=$((passed + $(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$logs/node")))
-failed=$((failed + $(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$logs/node")))
+for log in "$logs"/node*; do
+  passed=$((passed + $(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$log")))
+  failed=$((failed + $(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log")))
+done
 read -r wine_passed wine_failed < <(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$logs/wine" | tail -n 1)
 passed=$((passed + wine_passed)) failed=$((failed + wine_failed))
 echo

@@ -1,0 +1,34 @@
+'use strict';
+// Where the native files of the running platform are. In a checkout, the
+// local CMake build comes first (build/native on Linux; on Windows the
+// cross-built dist/win32-x64), so that tests and tools run what was just
+// built; an installed package has no build folders and uses
+// prebuilds/<platform>-<arch>/, the layout node-gyp-build reads.
+const fs = require('node:fs');
+const path = require('node:path');
+
+const root = path.join(__dirname, '..');
+const platformTag = `${process.platform}-${process.arch}`;
+const exe = process.platform === 'win32' ? '.exe' : '';
+
+function existing(file) {
+  return fs.existsSync(file) ? file : null;
+}
+
+// The addon of a local build, or null.
+function localAddon() {
+  return existing(process.platform === 'win32'
+    ? path.join(root, 'dist', platformTag, 'draftcore.node')
+    : path.join(root, 'build', 'native', 'draftcore.node'));
+}
+
+// The program NAME ("pickscope" or "framespot") of the running platform:
+// the local build's first, then the package's prebuilt one; null if neither.
+function programPath(name) {
+  const local = process.platform === 'win32'
+    ? path.join(root, 'dist', platformTag, name + exe)
+    : path.join(root, 'build', 'native', name, name);
+  return existing(local) || existing(path.join(root, 'prebuilds', platformTag, name + exe));
+}
+
+module.exports = { root, platformTag, localAddon, programPath };

@@ -1,0 +1,104 @@
+'use strict';
+// Runs the platform's draft-screen scanner (pickscope) and window probe
+// (framespot) as child processes, with a time limit, and turns what they
+// print into typed results. Every outcome the programs report, and every
+// failure of theirs, is a result; the promise rejects only when the program
+// cannot be found or started.
+const fs = require('node:fs/promises');
+const os = require('node:os');
+const path = require('node:path');
+const { spawn } = require('node:child_process');
+const { programPath } = require('./locate');
+
+const defaultTimeoutMs = 30000;
+
+function programFor(name, options) {
+  const file = options.executable || programPath(name);
+  if (!file) throw new Error(`draftcore has no ${name} program for ${process.platform}-${process.arch}`);
+  return file;
+}
+
+// Runs FILE with ARGS in CWD; resolves to how it ended and what it printed.
+function run(file, args, cwd, timeoutMs) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(file, args, { cwd, stdio: ['ignore', 'pipe', 'pipe'], windowsHide: true });
+    const stdout = [];
+    const stderr = [];
+    let timedOut = false;
+    const timer = setTimeout(() => {
+      timedOut = true;
+      child.kill('SIGKILL');
+    }, timeoutMs);
+    child.stdout.on('data', (chunk) => stdout.push(chunk));
+    child.stderr.on('data', (chunk) => stderr.push(chunk));
+    child.on('error', (error) => {
+      clearTimeout(timer);
+      reject(error);
+    });
+    child.on('close', (status, signal) => {
+      clearTimeout(timer);
+      resolve({
+        status, signal, timedOut,
+        output: Buffer.concat(stdout).toString('utf8'),
+        diagnostic: Buffer.concat(stderr).toString('utf8').trim(),
+      });
+    });
+  });
+}
+
+function failed({ status, signal, timedOut, diagnostic, output }) {
+  return { kind: 'failed', status, signal, timedOut, diagnostic, output };
+}
+
+// What a run of pickscope that ended with status 0 printed, or null for
+// anything it never prints.
+function readScan(output) {
+  if (output === 'windowNotFound\n') return { kind: 'windowNotFound' };
+  // The size line names the height first.
+  const size = /^screen size (-?\d+)x(-?\d+) is unsupport\nresolutionUnsupported\n$/.exec(output);
+  if (size) return { kind: 'unsupportedResolution', width: Number(size[2]), height: Number(size[1]) };
+  if (!/^\[[^\n]*\]\n$/.test(output)) return null;
+  try {
+    const heroes = JSON.parse(output);
+    if (heroes.length === 10 && heroes.every((name) => typeof name === 'string')) return { kind: 'heroes', heroes };
+  } catch {
+    // not JSON: falls through to a failure
+  }
+  return null;
+}
+
+// What framespot printed (it reports every outcome with status 0), or null.
+function readProbe(output) {
+  const fixed = {
+    'Usage: wintool <window_name>\n': 'usage',
+    'Window not found\n': 'notFound',
+    'Error getting window dimensions\n': 'dimensionsFailed',
+  };
+  if (output in fixed) return { kind: fixed[output] };
+  const rect = /^\[(-?\d+),(-?\d+),(-?\d+),(-?\d+)\]\n$/.exec(output);
+  if (!rect) return null;
+  const [x, y, width, height] = rect.slice(1).map(Number);
+  return { kind: 'found', x, y, width, height };
+}
+
+function outcome(ran, read) {
+  return (ran.status === 0 && !ran.timedOut && read(ran.output)) || failed(ran);
+}
+
+async function scanDraft(options = {}) {
+  const file = programFor('pickscope', options);
+  const workDir = options.workDir || await fs.mkdtemp(path.join(os.tmpdir(), 'draftcore-scan-'));
+  try {
+    if (options.hashes) await fs.copyFile(options.hashes, path.join(workDir, 'hashes.json'));
+    return outcome(await run(file, [], workDir, options.timeoutMs ?? defaultTimeoutMs), readScan);
+  } finally {
+    if (!options.workDir) await fs.rm(workDir, { recursive: true, force: true });
+  }
+}
+
+async function findWindow(title, options = {}) {
+  const file = programFor('framespot', options);
+  return outcome(await run(file, [title], undefined, options.timeoutMs ?? defaultTimeoutMs), readProbe);
+}
+
+module.exports = { scanDraft, findWindow, programPath };

@@ -1,0 +1,99 @@
+'use strict';
+// The package as a host gets it: `npm pack` in this checkout (its prepack
+// builds what is missing for both platforms), then the tarball installed into
+// an empty host folder offline, with nothing but node on the path, and used
+// through require of the package name. The same installation runs in the
+// Windows node.exe under Wine (tests/windows/cases/60-package.sh).
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { spawnSync } = require('node:child_process');
+
+const root = path.join(__dirname, '..', '..');
+const example = path.join(root, 'examples', 'draft', 'draft.json');
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'draftcore-pack-test-'));
+test.after(() => fs.rmSync(scratch, { recursive: true, force: true }));
+
+function npmCli() {
+  for (const dir of process.env.PATH.split(path.delimiter)) {
+    const npm = path.join(dir, 'npm');
+    if (fs.existsSync(npm)) return path.join(path.dirname(fs.realpathSync(npm)), 'npm-cli.js');
+  }
+  throw new Error('npm is not on the path');
+}
+
+function run(file, args, options) {
+  const ran = spawnSync(file, args, { encoding: 'utf8', maxBuffer: 1 << 26, ...options });
+  assert.equal(ran.status, 0, `${path.basename(file)} ${args.join(' ')}\n${ran.stdout}\n${ran.stderr}`);
+  return ran.stdout;
+}
+
+let tarball;
+
+test('npm pack builds both platforms and packs only what belongs in the package', () => {
+  const [packed] = JSON.parse(run(process.execPath, [npmCli(), 'pack', '--json', '--pack-destination', scratch],
+    { cwd: root }));
+  tarball = path.join(scratch, packed.filename);
+  const files = packed.files.map((file) => file.path).sort();
+
+  const programs = (tag, names) => names.map((name) => `prebuilds/${tag}/${name}`);
+  const linuxPrograms = ['pickscope', 'framespot'].filter((name) => fs.existsSync(path.join(root, 'build', 'native', name, name)));
+  const required = [
+    'package.json', 'README.md',
+    'draftcore/index.js', 'draftcore/locate.js', 'draftcore/scanner.js', 'draftcore/cli.js',
+    'draftcore/index.d.ts', 'draftcore/scanner.d.ts', 'draftcore/documents.d.ts',
+    'schema/draft-input.schema.json', 'schema/draft-result.schema.json',
+    'prebuilds/win32-x64/draftcore.napi.node', ...programs('win32-x64', ['pickscope.exe', 'framespot.exe']),
+    `prebuilds/linux-${process.arch}/draftcore.napi.node`, ...programs(`linux-${process.arch}`, linuxPrograms),
+    'node_modules/node-gyp-build/package.json', 'node_modules/node-gyp-build/node-gyp-build.js',
+  ];
+  for (const file of required) assert.ok(files.includes(file), `${file} is not in the package`);
+  const extra = files.filter((file) => !required.includes(file) && !file.startsWith('node_modules/node-gyp-build/'));
+  assert.deepEqual(extra, [], 'files that do not belong in the package');
+  assert.deepEqual(packed.bundled, ['node-gyp-build']);
+});
+
+test('in the checkout, the local build is loaded before the prebuilt binaries', () => {
+  const loaded = run(process.execPath, ['-e', `require(${JSON.stringify(path.join(root, 'draftcore'))});
+    console.log(Object.keys(require.cache).filter((file) => file.endsWith('.node')).join())`],
+  { env: { ...process.env, DRAFTCORE_ADDON: '' } });
+  assert.equal(loaded.trim(), path.join(root, 'build', 'native', 'draftcore.node'));
+});
+
+test('the tarball installs offline into an empty host folder and works through require and import', (t) => {
+  if (!tarball) return t.skip('no tarball');
+  // Nothing but node on the path: no compiler, cmake or make can be reached.
+  const bin = path.join(scratch, 'bin');
+  fs.mkdirSync(bin);
+  fs.symlinkSync(process.execPath, path.join(bin, 'node'));
+  const host = path.join(scratch, 'host');
+  fs.mkdirSync(host);
+  fs.writeFileSync(path.join(host, 'package.json'), '{ "name": "host", "private": true }\n');
+  const env = { PATH: bin, HOME: scratch };
+  run(process.execPath, [npmCli(), 'install', '--offline', '--no-audit', '--no-fund', '--cache', path.join(scratch, 'cache'),
+    tarball], { cwd: host, env });
+
+  const installed = path.join(host, 'node_modules', 'draftcore');
+  // Copied into the host, so that require('draftcore') finds the installed package.
+  fs.copyFileSync(path.join(__dirname, 'host-check.js'), path.join(host, 'host-check.js'));
+  const report = JSON.parse(run(process.execPath, [path.join(host, 'host-check.js'), example], { cwd: host, env }));
+  assert.equal(report.plus100, 101);
+  assert.equal(report.heroes.length, JSON.parse(fs.readFileSync(example, 'utf8')).heroConfigs.length);
+  assert.equal(report.resolved, path.join(installed, 'draftcore', 'index.js'));
+  assert.deepEqual(report.addon, [path.join(installed, 'prebuilds', `linux-${process.arch}`, 'draftcore.napi.node')]);
+  for (const name of ['pickscope', 'framespot']) {
+    const expected = path.join(installed, 'prebuilds', `linux-${process.arch}`, name);
+    assert.equal(report[name], fs.existsSync(expected) ? expected : null, name);
+  }
+  if ('asyncAgrees' in report) assert.equal(report.asyncAgrees, true);
+
+  const esm = run(process.execPath, ['--input-type=module', '-e', `import { plus100, processInput } from 'draftcore';
+    import { scanDraft, findWindow } from 'draftcore/scanner';
+    console.log(plus100(1), typeof processInput, typeof scanDraft, typeof findWindow)`], { cwd: host, env });
+  assert.equal(esm, '101 function function function\n', 'named imports of an ES module host');
+
+  const table = run(path.join(host, 'node_modules', '.bin', 'draftcore-cli'), [example, '--top', '3'], { cwd: host, env });
+  assert.match(table, /^ +1 {2}\S/m);
+});
