@@ -5,19 +5,10 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
+const { callInChild } = require('./run-addon');
 const { smallDraft } = require('./draft');
 
 const addon = require('../../draftcore');
-
-// Calls addon[fn](argument) in a fresh Node.js process; returns the outcome
-// and what the process wrote on standard error.
-function callInChild(fn, ...argument) {
-  const args = [path.join(__dirname, 'run-addon.js'), fn];
-  if (argument.length) args.push(JSON.stringify(argument[0]));
-  const child = spawnSync(process.execPath, args, { encoding: 'utf8' });
-  assert.equal(child.status, 0, child.stderr);
-  return { ...JSON.parse(child.stdout), stderr: child.stderr };
-}
 
 test('plus100 adds in unsigned 32-bit arithmetic', () => {
   assert.equal(addon.plus100(1), 101);
@@ -33,13 +24,14 @@ test('processInput throws for an argument that is not a string', () => {
 });
 
 test('a malformed draft returns Pickerfailure and writes exactly one line', () => {
+  // Compared byte for byte: a Windows host must not see "\r\n" either.
   const empty = callInChild('processInput', '');
   assert.equal(empty.value, 'Pickerfailure');
-  assert.match(empty.stderr, /^[^\n]+\n$/);
+  assert.equal(empty.stderr, 'Failed to parse the draft input: EOF while parsing a value at line 1 column 1\n');
 
   const emptyObject = callInChild('processInput', '{}');
   assert.equal(emptyObject.value, 'Pickerfailure');
-  assert.match(emptyObject.stderr, /^[^\n]*missing field `heroConfigs`[^\n]*\n$/);
+  assert.equal(emptyObject.stderr, 'Failed to parse the draft input: missing field `heroConfigs` at line 1 column 2\n');
 });
 
 test('only JSON whitespace may follow the document', () => {
@@ -90,6 +82,7 @@ test('missing win rates write their warning lines in lookup order', () => {
   draft.heroConfigs = draft.heroConfigs.filter((h) => h.name === 'Lina');
   const { value, stderr } = callInChild('processInput', JSON.stringify(draft));
   assert.notEqual(value, 'Pickerfailure');
+  assert.ok(!stderr.includes('\r'), JSON.stringify(stderr));
   const lines = stderr.split('\n');
   assert.equal(lines.pop(), '');
   assert.deepEqual(lines.slice(0, 4), [
@@ -104,4 +97,21 @@ test('missing win rates write their warning lines in lookup order', () => {
     'Failed to find solo win rates for Lina, is there a new hero?',
     'Failed to find win rate against Axe as Lina, is there a new hero?',
   ]);
+});
+
+test('a draft that warns without end streams its lines in bounded memory', () => {
+  // 3,000 player names and no win rates: nine million warning lines, 600 MB.
+  const names = Array.from({ length: 3000 }, (_, i) => `P${i}`);
+  const draft = { ...smallDraft(), heroConfigs: [], playerCurrentTeam: names, winRateWith: {}, winRateAgainst: {} };
+  const child = spawnSync(process.execPath, ['-e', `
+    const addon = require(process.argv[1]);
+    const text = require('fs').readFileSync(0, 'utf8');
+    const before = process.resourceUsage().maxRSS;
+    const result = addon.processInput(text);
+    console.log(JSON.stringify({ result: result.slice(0, 10), grown: process.resourceUsage().maxRSS - before }));
+  `, path.join(__dirname, '..', '..', 'draftcore')], { input: JSON.stringify(draft), stdio: ['pipe', 'pipe', 'ignore'] });
+  assert.equal(child.status, 0);
+  const { result, grown } = JSON.parse(child.stdout);
+  assert.equal(result, '{"heroes":');
+  assert.ok(grown < 64 * 1024, `resident memory grew by ${grown} KiB`);
 });

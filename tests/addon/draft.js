@@ -42,4 +42,27 @@ function smallDraft() {
   };
 }
 
-module.exports = { hero, sliders, smallDraft };
+// A draft of `count` heroes with complete win-rate tables: a result of about
+// 8 KiB per hero, in UTF-16 (its reasons hold "→").
+function fullDraft(count) {
+  const names = Array.from({ length: count }, (_, i) => `Hero ${i}`);
+  const rate = (i, j) => 0.4 + ((i * 7 + j * 13) % 20) / 100;
+  const table = () => Object.fromEntries(names.map((h, i) => [h, Object.fromEntries(names.map((o, j) => [o, rate(i, j)]))]));
+  return {
+    ...smallDraft(),
+    heroConfigs: names.map((name, i) => hero(name, {
+      directCounters: [{ tagName: names[(i + 1) % count] }],
+      providesToTeam: [{ tagName: `tag ${i % 5}`, ratio: 1 }],
+      requiresFromTeam: [{ tagName: `tag ${(i + 2) % 5}`, ratio: 2 }],
+      powerCurve: [i % 9, (i + 3) % 9, (i + 5) % 9, (i + 7) % 9],
+      playerWinRate: { games: i * 3, wins: i },
+    })),
+    playerCurrentTeam: names.slice(0, 2),
+    enemyCurrentTeam: names.slice(2, 5),
+    winRateAgainst: table(),
+    winRateWith: table(),
+    soloWr: Object.fromEntries(names.map((h, i) => [h, rate(i, i)])),
+  };
+}
+
+module.exports = { hero, sliders, smallDraft, fullDraft };

@@ -1,16 +1,27 @@
-// The Node-API boundary: registration of processInput and plus100, argument
-// reading, and JavaScript errors.
+// The Node-API boundary: registration of processInput, processInputAsync and
+// plus100, argument reading, results and JavaScript errors. No C++ exception
+// crosses it: each becomes a JavaScript error.
 #include <node_api.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
 #include <string>
-#include <string_view>
+#include <utility>
 
 #include "host_napi.h"
 #include "process_input.h"
+#include "result_string.h"
+#include "standard_error.h"
 
 namespace draftcore {
 namespace {
+
+// What one environment (the main thread or a worker) keeps between calls.
+struct AddonState {
+  std::shared_ptr<ResultBuffers> buffers = std::make_shared<ResultBuffers>();
+};
 
 // The status's name, which thrown errors carry as their code.
 const char* status_name(napi_status status) {
@@ -27,87 +38,192 @@ const char* status_name(napi_status status) {
 
 const char* type_name(napi_env env, napi_value value) {
   napi_valuetype type = napi_undefined;
-  if (napi_typeof(env, value, &type) != napi_ok) return "unknown";
+  if (node_api().napi_typeof(env, value, &type) != napi_ok) return "unknown";
   static constexpr const char* kNames[] = {"undefined", "null",     "boolean",  "number", "string",
                                            "symbol",    "object",   "function", "external", "bigint"};
   const auto index = static_cast<std::size_t>(type);
   return index < std::size(kNames) ? kNames[index] : "unknown";
 }
 
-// Throws the failed call's pending exception unchanged, or a new Error whose
-// code is the status name. Returns null for the callback to return.
-napi_value throw_error(napi_env env, napi_status status, const std::string& message) {
-  bool pending = false;
-  if (status == napi_pending_exception || (napi_is_exception_pending(env, &pending) == napi_ok && pending)) {
-    napi_value exception;
-    if (napi_get_and_clear_last_exception(env, &exception) == napi_ok) napi_throw(env, exception);
-    return nullptr;
-  }
+// A new Error whose code is the status name; null if even that fails.
+napi_value make_error(napi_env env, napi_status status, const std::string& message) {
+  const NodeApi& napi = node_api();
   napi_value code;
   napi_value text;
   napi_value error;
-  const char* name = status_name(status);
-  if (napi_create_string_utf8(env, name, NAPI_AUTO_LENGTH, &code) == napi_ok &&
-      napi_create_string_utf8(env, message.data(), message.size(), &text) == napi_ok &&
-      napi_create_error(env, code, text, &error) == napi_ok)
-    napi_throw(env, error);
+  if (napi.napi_create_string_utf8(env, status_name(status), NAPI_AUTO_LENGTH, &code) == napi_ok &&
+      napi.napi_create_string_utf8(env, message.data(), message.size(), &text) == napi_ok &&
+      napi.napi_create_error(env, code, text, &error) == napi_ok)
+    return error;
   return nullptr;
+}
+
+// Throws the failed call's pending exception unchanged, or a new Error whose
+// code is the status name. Returns null for the callback to return.
+napi_value throw_error(napi_env env, napi_status status, const std::string& message) {
+  const NodeApi& napi = node_api();
+  bool pending = false;
+  if (status == napi_pending_exception || (napi.napi_is_exception_pending(env, &pending) == napi_ok && pending)) {
+    napi_value exception;
+    if (napi.napi_get_and_clear_last_exception(env, &exception) == napi_ok) napi.napi_throw(env, exception);
+    return nullptr;
+  }
+  if (napi_value error = make_error(env, status, message)) napi.napi_throw(env, error);
+  return nullptr;
+}
+
+// The message of an exception that reached the boundary.
+std::string failure_message(const char* internal_name, std::exception_ptr failure) {
+  const std::string prefix = std::string("Internal error in `") + internal_name + "`: ";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return prefix + "out of memory";
+  } catch (const std::exception& error) {
+    return prefix + error.what();
+  } catch (...) {
+    return prefix + "unknown exception";
+  }
+}
+
+// Runs a callback's body; an exception it throws becomes a JavaScript error.
+template <class Body>
+napi_value guarded(napi_env env, const char* internal_name, Body body) {
+  try {
+    return body();
+  } catch (...) {
+    return throw_error(env, napi_generic_failure, failure_message(internal_name, std::current_exception()));
+  }
 }
 
 // Reads the call's first argument (undefined when none was passed).
 napi_status first_argument(napi_env env, napi_callback_info info, napi_value* argument) {
   size_t count = 1;
-  return napi_get_cb_info(env, info, &count, argument, nullptr, nullptr);
+  return node_api().napi_get_cb_info(env, info, &count, argument, nullptr, nullptr);
 }
 
-// The result as a JavaScript string, in the encoding V8 keeps it in.
-napi_status create_result_string(napi_env env, const DocumentText& text, napi_value* result) {
-  if (text.wide) return napi_create_string_utf16(env, text.utf16.data(), text.utf16.size(), result);
-  return napi_create_string_latin1(env, text.ascii.data(), text.ascii.size(), result);
+// The call's first argument as UTF-8 text, or null after throwing.
+napi_value read_text_argument(napi_env env, napi_callback_info info, const char* internal_name, std::string& text) {
+  const NodeApi& napi = node_api();
+  napi_value argument;
+  if (napi_status status = first_argument(env, info, &argument); status != napi_ok)
+    return throw_error(env, status, std::string("Failed to initialise the call of `") + internal_name + "`");
+  size_t length = 0;
+  if (napi_status status = napi.napi_get_value_string_utf8(env, argument, nullptr, 0, &length); status != napi_ok)
+    return throw_error(env, status,
+                       std::string("Failed to read the argument of `") + internal_name +
+                           "` as a string: it is " + type_name(env, argument));
+  text.assign(length, '\0');
+  if (napi_status status = napi.napi_get_value_string_utf8(env, argument, text.data(), length + 1, &length);
+      status != napi_ok)
+    return throw_error(env, status, std::string("Failed to read the argument of `") + internal_name + "` as a string");
+  return argument;
 }
 
-// Writes diagnostics to the host's standard error as they arise.
-void write_standard_error(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+AddonState* addon_state(napi_env env) {
+  void* data = nullptr;
+  if (node_api().napi_get_instance_data(env, &data) != napi_ok) return nullptr;
+  return static_cast<AddonState*>(data);
 }
 
 napi_value process_input_callback(napi_env env, napi_callback_info info) {
-  napi_value argument;
-  if (napi_status status = first_argument(env, info, &argument); status != napi_ok)
-    return throw_error(env, status, "Failed to initialise the call of `process_input`");
+  return guarded(env, "process_input", [&]() -> napi_value {
+    std::string text;
+    if (!read_text_argument(env, info, "process_input", text)) return nullptr;
+    AddonState* state = addon_state(env);
+    if (state == nullptr) return throw_error(env, napi_generic_failure, "The addon's state is missing");
 
-  size_t length = 0;
-  if (napi_status status = napi_get_value_string_utf8(env, argument, nullptr, 0, &length); status != napi_ok)
-    return throw_error(env, status,
-                       std::string("Failed to read the argument of `process_input` as a string: it is ") +
-                           type_name(env, argument));
-  std::string text(length, '\0');
-  if (napi_status status = napi_get_value_string_utf8(env, argument, text.data(), length + 1, &length);
-      status != napi_ok)
-    return throw_error(env, status, "Failed to read the argument of `process_input` as a string");
+    std::unique_ptr<DocumentText> result = state->buffers->take();
+    process_input(text, write_standard_error, *result);
+    napi_value output;
+    if (napi_status status = create_result_string(env, state->buffers, std::move(result), &output);
+        status != napi_ok)
+      return throw_error(env, status, "Failed to convert the result of `process_input` to a JavaScript string");
+    return output;
+  });
+}
 
-  DocumentText result;
-  process_input(text, write_standard_error, result);
+// One processInputAsync call: evaluated on a thread of the host's pool,
+// settled on the JavaScript thread.
+struct AsyncEvaluation {
+  std::string text;
+  std::shared_ptr<ResultBuffers> buffers;
+  std::unique_ptr<DocumentText> result;
+  std::string failure;  // set when the evaluation threw
+  napi_deferred deferred = nullptr;
+  napi_async_work work = nullptr;
+};
 
-  napi_value output;
-  if (napi_status status = create_result_string(env, result, &output); status != napi_ok)
-    return throw_error(env, status, "Failed to convert the result of `process_input` to a JavaScript string");
-  return output;
+void evaluate_off_thread(napi_env /*env*/, void* data) {
+  auto& job = *static_cast<AsyncEvaluation*>(data);
+  try {
+    process_input(job.text, write_standard_error, *job.result);
+  } catch (...) {
+    job.failure = failure_message("process_input_async", std::current_exception());
+  }
+}
+
+void settle(napi_env env, napi_status status, void* data) {
+  const NodeApi& napi = node_api();
+  std::unique_ptr<AsyncEvaluation> job(static_cast<AsyncEvaluation*>(data));
+  napi.napi_delete_async_work(env, job->work);
+  napi_value value = nullptr;
+  if (status == napi_cancelled) {
+    job->failure = "The evaluation of `process_input_async` was cancelled";
+  } else if (job->failure.empty()) {
+    status = create_result_string(env, job->buffers, std::move(job->result), &value);
+    if (status != napi_ok) job->failure = "Failed to convert the result of `process_input_async` to a JavaScript string";
+  }
+  if (job->failure.empty()) {
+    napi.napi_resolve_deferred(env, job->deferred, value);
+  } else if (napi_value error = make_error(env, status == napi_ok ? napi_generic_failure : status, job->failure)) {
+    napi.napi_reject_deferred(env, job->deferred, error);
+  }
+}
+
+napi_value process_input_async_callback(napi_env env, napi_callback_info info) {
+  return guarded(env, "process_input_async", [&]() -> napi_value {
+    const NodeApi& napi = node_api();
+    auto job = std::make_unique<AsyncEvaluation>();
+    if (!read_text_argument(env, info, "process_input_async", job->text)) return nullptr;
+    AddonState* state = addon_state(env);
+    if (state == nullptr) return throw_error(env, napi_generic_failure, "The addon's state is missing");
+    job->buffers = state->buffers;
+    job->result = state->buffers->take();
+
+    napi_value promise;
+    napi_value name;
+    if (napi_status status = napi.napi_create_promise(env, &job->deferred, &promise); status != napi_ok)
+      return throw_error(env, status, "Failed to create the promise of `process_input_async`");
+    if (napi_status status = napi.napi_create_string_utf8(env, "draftcore.processInputAsync", NAPI_AUTO_LENGTH, &name);
+        status != napi_ok)
+      return throw_error(env, status, "Failed to name the work of `process_input_async`");
+    if (napi_status status = napi.napi_create_async_work(env, nullptr, name, evaluate_off_thread, settle, job.get(),
+                                                         &job->work);
+        status != napi_ok)
+      return throw_error(env, status, "Failed to create the work of `process_input_async`");
+    if (napi_status status = napi.napi_queue_async_work(env, job->work); status != napi_ok) {
+      napi.napi_delete_async_work(env, job->work);
+      return throw_error(env, status, "Failed to queue the work of `process_input_async`");
+    }
+    job.release();  // settle() owns it now
+    return promise;
+  });
 }
 
 napi_value plus_100_callback(napi_env env, napi_callback_info info) {
+  const NodeApi& napi = node_api();
   napi_value argument;
   if (napi_status status = first_argument(env, info, &argument); status != napi_ok)
     return throw_error(env, status, "Failed to initialise the call of `plus_100`");
 
   std::uint32_t n = 0;
-  if (napi_status status = napi_get_value_uint32(env, argument, &n); status != napi_ok)
+  if (napi_status status = napi.napi_get_value_uint32(env, argument, &n); status != napi_ok)
     return throw_error(env, status,
                        std::string("Failed to convert the argument of `plus_100` to an unsigned 32-bit integer: it is ") +
                            type_name(env, argument));
   napi_value result;
-  if (napi_status status = napi_create_uint32(env, n + 100u, &result); status != napi_ok)
+  if (napi_status status = napi.napi_create_uint32(env, n + 100u, &result); status != napi_ok)
     return throw_error(env, status, "Failed to create the result of `plus_100`");
   return result;
 }
@@ -115,14 +231,29 @@ napi_value plus_100_callback(napi_env env, napi_callback_info info) {
 // Defines exports[property]; a failure throws and leaves the other exports be.
 void export_function(napi_env env, napi_value exports, const char* property, const char* internal_name,
                      napi_callback callback) {
+  const NodeApi& napi = node_api();
   napi_value function;
-  if (napi_status status = napi_create_function(env, property, NAPI_AUTO_LENGTH, callback, nullptr, &function);
+  if (napi_status status = napi.napi_create_function(env, property, NAPI_AUTO_LENGTH, callback, nullptr, &function);
       status != napi_ok) {
     throw_error(env, status, std::string("Failed to register function `") + internal_name + "`");
     return;
   }
-  if (napi_status status = napi_set_named_property(env, exports, property, function); status != napi_ok)
+  if (napi_status status = napi.napi_set_named_property(env, exports, property, function); status != napi_ok)
     throw_error(env, status, std::string("Failed to register export `") + property + "`");
+}
+
+void delete_state(napi_env /*env*/, void* data, void* /*hint*/) { delete static_cast<AddonState*>(data); }
+
+napi_value register_module(napi_env env, napi_value exports) {
+  const NodeApi& napi = node_api();
+  auto state = std::make_unique<AddonState>();
+  if (napi_status status = napi.napi_set_instance_data(env, state.get(), delete_state, nullptr); status != napi_ok)
+    return throw_error(env, status, "Failed to set up the addon's state");
+  state.release();  // the environment owns it now
+  export_function(env, exports, "processInput", "process_input", process_input_callback);
+  export_function(env, exports, "processInputAsync", "process_input_async", process_input_async_callback);
+  export_function(env, exports, "plus100", "plus_100", plus_100_callback);
+  return exports;
 }
 
 }  // namespace
@@ -131,8 +262,10 @@ void export_function(napi_env env, napi_value exports, const char* property, con
 // The module's one export, called by the host's addon loader. Defined here
 // rather than with the header's macro, which would add a second export.
 extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, napi_value exports) {
-  if (!draftcore::bind_host_napi()) return nullptr;
-  draftcore::export_function(env, exports, "processInput", "process_input", draftcore::process_input_callback);
-  draftcore::export_function(env, exports, "plus100", "plus_100", draftcore::plus_100_callback);
-  return exports;
+  draftcore::pin_addon();
+  if (!draftcore::node_api().complete()) {
+    draftcore::write_standard_error("draftcore: the host process lacks Node-API functions this addon needs\n");
+    return nullptr;
+  }
+  return draftcore::guarded(env, "register", [&] { return draftcore::register_module(env, exports); });
 }

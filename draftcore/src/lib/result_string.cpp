@@ -1,0 +1,88 @@
+#include "result_string.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "host_napi.h"
+
+namespace draftcore {
+namespace {
+
+// A result buffer while a string of V8's is made over it.
+struct Lease {
+  std::shared_ptr<ResultBuffers> buffers;
+  std::unique_ptr<DocumentText> text;
+  std::int64_t reported = 0;  // bytes reported as external memory
+};
+
+// Called by the host when the string dies, or at once when it copied the
+// text after all. Without an environment (it has ended) nothing is reported.
+void release(napi_env env, void* /*data*/, void* hint) {
+  std::unique_ptr<Lease> lease(static_cast<Lease*>(hint));
+  if (env != nullptr && lease->reported != 0) {
+    std::int64_t total = 0;
+    node_api().napi_adjust_external_memory(env, -lease->reported, &total);
+  }
+  lease->buffers->give_back(std::move(lease->text));
+}
+
+napi_status copy_string(napi_env env, const DocumentText& text, napi_value* result) {
+  const NodeApi& napi = node_api();
+  if (text.wide) return napi.napi_create_string_utf16(env, text.utf16.data(), text.utf16.size(), result);
+  return napi.napi_create_string_latin1(env, text.ascii.data(), text.ascii.size(), result);
+}
+
+// Makes the string over the lease's buffer. On success the host owns the
+// lease (and has released it already if it copied the text after all); on
+// failure it is handed back, nothing reported.
+napi_status external_string(napi_env env, std::unique_ptr<Lease>& lease, napi_value* result) {
+  const NodeApi& napi = node_api();
+  const DocumentText& text = *lease->text;
+  const std::int64_t bytes = text.wide ? static_cast<std::int64_t>(text.utf16.size() * sizeof(char16_t))
+                                       : static_cast<std::int64_t>(text.ascii.size());
+  // Reported before the string exists, since a host that copies calls
+  // `release` within the call, which takes the report back.
+  std::int64_t total = 0;
+  if (napi.napi_adjust_external_memory(env, bytes, &total) == napi_ok) lease->reported = bytes;
+
+  Lease* const hint = lease.release();
+  DocumentText& buffer = *hint->text;
+  bool copied = false;
+  const napi_status status =
+      buffer.wide ? napi.node_api_create_external_string_utf16(env, buffer.utf16.data(), buffer.utf16.size(),
+                                                               release, hint, result, &copied)
+                  : napi.node_api_create_external_string_latin1(env, buffer.ascii.data(), buffer.ascii.size(),
+                                                                release, hint, result, &copied);
+  if (status == napi_ok) return status;
+  lease.reset(hint);
+  if (lease->reported != 0) napi.napi_adjust_external_memory(env, -lease->reported, &total);
+  lease->reported = 0;
+  return status;
+}
+
+}  // namespace
+
+std::unique_ptr<DocumentText> ResultBuffers::take() {
+  if (free_.empty()) return std::make_unique<DocumentText>();
+  std::unique_ptr<DocumentText> text = std::move(free_.back());
+  free_.pop_back();
+  return text;
+}
+
+void ResultBuffers::give_back(std::unique_ptr<DocumentText> text) {
+  if (free_.size() < kKept) free_.push_back(std::move(text));
+}
+
+napi_status create_result_string(napi_env env, const std::shared_ptr<ResultBuffers>& buffers,
+                                 std::unique_ptr<DocumentText> text, napi_value* result) {
+  if (node_api().has_external_strings()) {
+    auto lease = std::make_unique<Lease>(Lease{buffers, std::move(text)});
+    if (external_string(env, lease, result) == napi_ok) return napi_ok;
+    text = std::move(lease->text);  // copied below, as the host may still manage that
+  }
+  const napi_status status = copy_string(env, *text, result);
+  buffers->give_back(std::move(text));
+  return status;
+}
+
+}  // namespace draftcore

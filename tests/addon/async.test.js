@@ -1,0 +1,44 @@
+'use strict';
+// processInputAsync: the same result, evaluated off the JavaScript thread.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { callInChild } = require('./run-addon');
+const { fullDraft, smallDraft } = require('./draft');
+
+const addon = require('../../draftcore');
+
+// Both functions on `text`, each in a fresh Node.js process.
+const bothInChild = (text) => ['processInput', 'processInputAsync'].map((fn) => callInChild(fn, text));
+
+test('resolves to what processInput returns, with the same lines on standard error', () => {
+  const missingRates = { ...smallDraft(), soloWr: {}, winRateWith: {} };
+  for (const text of [JSON.stringify(missingRates), '{}', '[1,']) {
+    const [sync, async] = bothInChild(text);
+    assert.deepEqual(async, sync);
+  }
+  assert.match(bothInChild(JSON.stringify(missingRates))[1].stderr, /^(Failed to find [^\n]*\n)+$/);
+});
+
+test('many calls in flight settle each with its own result', async () => {
+  const texts = Array.from({ length: 24 }, (_, i) => JSON.stringify(i % 4 ? fullDraft(5 + i) : smallDraft()));
+  const results = await Promise.all(texts.map((text) => addon.processInputAsync(text)));
+  results.forEach((result, i) => assert.equal(result, addon.processInput(texts[i])));
+});
+
+test('the JavaScript thread runs on while a large draft is evaluated', async () => {
+  const pending = addon.processInputAsync(JSON.stringify(fullDraft(300)));
+  let turns = 0;
+  let settled = false;
+  pending.then(() => { settled = true; });
+  while (!settled) {
+    await new Promise(setImmediate);
+    turns++;
+  }
+  assert.ok(turns > 1, `${turns} event-loop turns`);
+  assert.equal(JSON.parse(await pending).heroes.length, 300);
+});
+
+test('an argument that is not a string throws at once, as processInput does', () => {
+  assert.throws(() => addon.processInputAsync(), { code: 'StringExpected', message: /undefined/ });
+  assert.throws(() => addon.processInputAsync(5), { code: 'StringExpected', message: /number/ });
+});
