@@ -27,7 +27,7 @@ struct WindowDims {
   // The scaled size rounded to nearest; absent where nothing is scaled.
   // Windows hands a DPI-unaware process rounded logical coordinates at some
   // scales (175 %), so truncating can lose a pixel that rounding restores.
-  std::optional<WindowSize> rounded;
+  std::optional<WindowSize> rounded = std::nullopt;
 };
 
 // The part of the window's client area to capture.
