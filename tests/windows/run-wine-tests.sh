@@ -16,6 +16,7 @@
 #
 # What the cases may use (each documented where it is defined):
 #   results      pass NAME, fail NAME DETAILS..., check NAME COMMAND...,
+#                count_gtest_results OUT_PREFIX NAME,
 #                count_node_tests OUT_PREFIX NAME; the counts $passed, $failed
 #   programs     run_exe, expect_run, wait_for, winpath
 #   test window  open_window, close_window
@@ -161,15 +162,35 @@ count_node_tests() {
   ((${node_failed:-0} == 0)) || grep -A 30 '^not ok' "$out.out" | head -n 120
 }
 
-# open_window TITLE X Y WIDTH HEIGHT PNG: shows the test window and
-# waits until it is up; close_window ends the last one opened.
+# count_gtest_results OUT_PREFIX NAME: adds the results of a GoogleTest
+# program's run (run_exe OUT_PREFIX PROGRAM ...) to the counts and lists them;
+# a run that did not reach its summary fails as NAME.
+count_gtest_results() {
+  local out=$1 gtest_passed gtest_failed
+  tr -d '\r' <"$out.out" >"$out.txt"  # written in text mode
+  sed -nE 's/^\[ +(OK|FAILED) +\] ([^ ]+) \(.*/\1 \2/p' "$out.txt" | while read -r result name; do
+    [[ $result == OK ]] && echo "ok - $name" || echo "not ok - $name"
+  done
+  gtest_passed=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$out.txt")
+  gtest_failed=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:.*/\1/p' "$out.txt")
+  if [[ -z $gtest_passed ]]; then
+    fail "$2" "exit status $(cat "$out.status")" "$(tail -n 20 "$out.txt" "$out.err")"
+    return
+  fi
+  passed=$((passed + gtest_passed)) failed=$((failed + ${gtest_failed:-0}))
+  ((${gtest_failed:-0} == 0)) || grep -B 3 -A 12 'Failure$' "$out.txt" | head -n 100 || true
+}
+
+# open_window TITLE X Y WIDTH HEIGHT PNG [--no-client-area]: shows the test
+# window (testwindow_main.cpp describes the option) and waits until it is up;
+# close_window ends the last one opened.
 window_count=0
 open_window() {
   window_count=$((window_count + 1))
   local ready=$tmp/window-$window_count.ready
   window_stop=$tmp/window-$window_count.stop
   "$wine" "$testwindow" "$1" "$2" "$3" "$4" "$5" "$(winpath "$6")" "$(winpath "$ready")" \
-    "$(winpath "$window_stop")" >"$tmp/window-$window_count.log" 2>&1 &
+    "$(winpath "$window_stop")" "${@:7}" >"$tmp/window-$window_count.log" 2>&1 &
   window_pid=$!
   window_pids+=("$window_pid")
   wait_for 60 test -e "$ready" || { echo "the test window did not open: $(cat "$tmp/window-$window_count.log")" >&2; exit 1; }

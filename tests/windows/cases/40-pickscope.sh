@@ -63,6 +63,15 @@ check "pickscope looks 1536x960 up as it is" \
 close_window
 
 cp "$examples/hashes.json" "$beside"
+# A supported size with no client area, as a minimised window has (Wine does
+# not hand a minimised window's restored rectangle to another process).
+open_window "Dota 2" 0 0 1920 1080 "$capture_png" --no-client-area
+scan no-client-area
+check "pickscope fails for a window without client area, saying it is minimised" \
+  expect_run "$tmp/scan/no-client-area" 101 '' '^pickscope: The game window is minimised'
+check "pickscope writes no PNG file for a window without client area" no_png_written no-client-area
+close_window
+
 # size, strip size, portrait size (from the layout table).
 for row in "1920 1080 601x46 55x39" "1536 864 601x46 55x39" "1366 768 432x34 40x30"; do
   read -r width height strip portrait <<<"$row"
