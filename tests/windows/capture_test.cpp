@@ -141,7 +141,7 @@ TEST(CaptureTest, ReleasesEveryDrawingObjectAndDeviceContext) {
   };
   capture({0, 0, 640, 200});  // the first use sets up GDI's own shared objects
   const int before = live_gdi_objects();
-  ASSERT_GT(before, 0) << "the GDI handle table cannot be read";
+  ASSERT_GT(before, 0) << "the GDI objects cannot be counted";
   for (int i = 0; i < 5; ++i) capture({0, 0, 640, 200});
   EXPECT_EQ(live_gdi_objects(), before);
 
