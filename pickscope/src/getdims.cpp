@@ -14,6 +14,12 @@ std::int32_t saturating_trunc(float v) {
   return static_cast<std::int32_t>(v);
 }
 
+std::optional<SelectedLayout> layout_of(const LayoutTable& table, WindowSize size) {
+  const std::optional<BarLayout> layout = find_layout(table, size_key(size.width, size.height));
+  if (!layout) return std::nullopt;
+  return SelectedLayout{size, *layout};
+}
+
 }  // namespace
 
 WindowDims scale_placement(const EdgeRect& normal_position, std::uint32_t dpi) {
@@ -22,8 +28,16 @@ WindowDims scale_placement(const EdgeRect& normal_position, std::uint32_t dpi) {
   const float top = static_cast<float>(normal_position.top) * scale;
   const float right = static_cast<float>(normal_position.right) * scale;
   const float bottom = static_cast<float>(normal_position.bottom) * scale;
-  return {saturating_trunc(left), saturating_trunc(top), saturating_trunc(right - left),
-          saturating_trunc(bottom - top)};
+  const float width = right - left;
+  const float height = bottom - top;
+  return {saturating_trunc(left), saturating_trunc(top), saturating_trunc(width), saturating_trunc(height),
+          WindowSize{saturating_trunc(std::round(width)), saturating_trunc(std::round(height))}};
+}
+
+std::optional<SelectedLayout> select_layout(const LayoutTable& table, const WindowDims& dims) {
+  if (auto selected = layout_of(table, {dims.width, dims.height})) return selected;
+  if (dims.rounded) return layout_of(table, *dims.rounded);
+  return std::nullopt;
 }
 
 CaptureRequest capture_request_for(std::int32_t measured_width) {

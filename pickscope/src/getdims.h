@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "layout_table.h"
 #include "platform.h"
 
 namespace pickscope {
@@ -18,8 +20,18 @@ struct EdgeRect {
 
 // Scales the normal-position edges by dpi / 96 in single precision and converts
 // x, y and the differences of the scaled edges to integers by saturating
-// truncation.
+// truncation; the differences also rounded to nearest (halves away from zero).
 WindowDims scale_placement(const EdgeRect& normal_position, std::uint32_t dpi);
+
+// A layout row and the window size that selected it.
+struct SelectedLayout {
+  WindowSize size;
+  BarLayout layout;
+};
+
+// The row of the measured (truncated) size; when that has none, the row of the
+// rounded size if it has one. Nothing when neither has a row.
+std::optional<SelectedLayout> select_layout(const LayoutTable& table, const WindowDims& dims);
 
 // Origin (0, 0), height 200; width 1920 for a window measured 1536 wide, else
 // the measured width.

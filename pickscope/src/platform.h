@@ -10,12 +10,24 @@
 
 namespace pickscope {
 
+// A window size in pixels.
+struct WindowSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
 // The game window's position and size after DPI scaling.
 struct WindowDims {
   std::int32_t x = 0;
   std::int32_t y = 0;
-  std::int32_t width = 0;
+  std::int32_t width = 0;  // truncated: the size that names the layout row
   std::int32_t height = 0;
+  // The scaled size rounded to nearest; absent where nothing is scaled.
+  // Windows hands a DPI-unaware process rounded logical coordinates at some
+  // scales (175 %), so truncating can lose a pixel that rounding restores.
+  std::optional<WindowSize> rounded = std::nullopt;
 };
 
 // The part of the window's client area to capture.

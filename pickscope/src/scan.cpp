@@ -19,17 +19,19 @@ std::string scan(WindowSystem& windows, const ScanOptions& options) {
   const LayoutTable layout_table = build_layout_table();
   if (!dims) return "windowNotFound\n";
 
-  const std::optional<BarLayout> layout = find_layout(layout_table, size_key(dims->width, dims->height));
-  if (!layout) {
+  const std::optional<SelectedLayout> selected = select_layout(layout_table, *dims);
+  if (!selected) {
     return "screen size " + std::to_string(dims->height) + "x" + std::to_string(dims->width) +
            " is unsupport\nresolutionUnsupported\n";
   }
+  const BarLayout& layout = selected->layout;
 
-  const CaptureRequest request = capture_request_for(dims->width);
+  // From the size that selected the row: a rounded 1536 is captured as 1920.
+  const CaptureRequest request = capture_request_for(selected->size.width);
   const std::optional<WindowHandle> window = windows.find_game_window(kGameWindowTitle);
   if (!window) throw FatalError("windowNotFound");
-  const Image bar = bar_image(windows.capture_window_area(*window, request), layout->bar_height);
-  const std::vector<Image> portraits = cut_portraits(bar, *layout, 0, "k1");
+  const Image bar = bar_image(windows.capture_window_area(*window, request), layout.bar_height);
+  const std::vector<Image> portraits = cut_portraits(bar, layout, 0, "k1");
 
   LibraryReader library(options.library_path ? LibraryLocation{*options.library_path, std::nullopt}
                                               : default_library_location(executable_path()));
@@ -39,7 +41,7 @@ std::string scan(WindowSystem& windows, const ScanOptions& options) {
     if (!match) throw FatalError("Failed to get heroes");
     names.push_back(clean_hero_name(match->name));
   }
-  if (options.on_recognised) options.on_recognised(bar, *layout, names);
+  if (options.on_recognised) options.on_recognised(bar, layout, names);
   return result_line(names);
 }
 

@@ -4,12 +4,12 @@
 #include <shellscalingapi.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "fatal.h"
 #include "getdims.h"
+#include "windows_error.h"
 
 namespace pickscope {
 namespace {
@@ -28,33 +28,6 @@ class ScopeExit {
  private:
   Release release_;
 };
-
-// "0x80070578 (Invalid window handle.)": the code and Windows' text for it.
-std::string describe_hresult(HRESULT code) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
-  std::string text(hex);
-  char* message = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&message), 0, nullptr);
-  if (message != nullptr) {
-    std::string description(message, length);
-    LocalFree(message);
-    while (!description.empty() && (description.back() == '\n' || description.back() == '\r' ||
-                                    description.back() == ' ')) {
-      description.pop_back();
-    }
-    if (!description.empty()) text += " (" + description + ")";
-  }
-  return text;
-}
-
-// The calling thread's last error, as the failure of `call`.
-[[noreturn]] void throw_last_error(const char* call) {
-  const DWORD error = GetLastError();
-  throw FatalError(std::string(call) + " failed", describe_hresult(HRESULT_FROM_WIN32(error)));
-}
 
 std::wstring to_utf16(std::string_view text) {
   if (text.empty()) return {};
@@ -100,46 +73,46 @@ CapturedPixels WindowsSystem::capture_window_area(WindowHandle handle, const Cap
   // Already being aware (a second capture, or a host that set it) is fine.
   SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE);
 
-  HDC window_dc = GetDC(window);
-  if (window_dc == nullptr) throw_last_error("GetDC");
+  HDC window_dc = call_or_throw("GetDC", [&] { return GetDC(window); });
   ScopeExit release_window_dc([&] { ReleaseDC(window, window_dc); });
 
   RECT client{};
-  if (!GetClientRect(window, &client)) throw_last_error("GetClientRect");
+  call_or_throw("GetClientRect", [&] { return GetClientRect(window, &client); });
   const int client_width = client.right - client.left;
   const int client_height = client.bottom - client.top;
+  // A minimised window has no client area; a bitmap of it would degenerate
+  // to 1 x 1 monochrome and the scan would name ten heroes in a black bar.
+  if (client_width <= 0 || client_height <= 0) {
+    throw FatalError("The game window is minimised",
+                     "its client area is " + std::to_string(client_width) + "x" + std::to_string(client_height));
+  }
 
   // A: the whole client area as the window prints it.
-  HDC printed_dc = CreateCompatibleDC(window_dc);
-  if (printed_dc == nullptr) throw_last_error("CreateCompatibleDC");
+  HDC printed_dc = call_or_throw("CreateCompatibleDC", [&] { return CreateCompatibleDC(window_dc); });
   ScopeExit delete_printed_dc([&] { DeleteDC(printed_dc); });
-  HBITMAP printed = CreateCompatibleBitmap(window_dc, client_width, client_height);
-  if (printed == nullptr) throw_last_error("CreateCompatibleBitmap");
+  HBITMAP printed = call_or_throw("CreateCompatibleBitmap",
+                                  [&] { return CreateCompatibleBitmap(window_dc, client_width, client_height); });
   ScopeExit delete_printed([&] { DeleteObject(printed); });
-  HGDIOBJ printed_dc_original = SelectObject(printed_dc, printed);
-  if (printed_dc_original == nullptr) throw_last_error("SelectObject");
+  HGDIOBJ printed_dc_original = call_or_throw("SelectObject", [&] { return SelectObject(printed_dc, printed); });
   ScopeExit deselect_printed([&] { SelectObject(printed_dc, printed_dc_original); });
 
   constexpr UINT kClientOnlyFullContent = PW_CLIENTONLY | PW_RENDERFULLCONTENT;
-  if (!PrintWindow(window, printed_dc, kClientOnlyFullContent)) throw_last_error("PrintWindow");
+  call_or_throw("PrintWindow", [&] { return PrintWindow(window, printed_dc, kClientOnlyFullContent); });
 
   // B: exactly the requested size; what lies beyond the client area is not
   // drawn by the copy.
-  HDC area_dc = CreateCompatibleDC(printed_dc);
-  if (area_dc == nullptr) throw_last_error("CreateCompatibleDC");
+  HDC area_dc = call_or_throw("CreateCompatibleDC", [&] { return CreateCompatibleDC(printed_dc); });
   ScopeExit delete_area_dc([&] { DeleteDC(area_dc); });
-  HBITMAP area = CreateCompatibleBitmap(printed_dc, request.width, request.height);
-  if (area == nullptr) throw_last_error("CreateCompatibleBitmap");
+  HBITMAP area = call_or_throw("CreateCompatibleBitmap",
+                               [&] { return CreateCompatibleBitmap(printed_dc, request.width, request.height); });
   ScopeExit delete_area([&] { DeleteObject(area); });
   {
-    HGDIOBJ area_dc_original = SelectObject(area_dc, area);
-    if (area_dc_original == nullptr) throw_last_error("SelectObject");
+    HGDIOBJ area_dc_original = call_or_throw("SelectObject", [&] { return SelectObject(area_dc, area); });
     // GetDIBits needs the bitmap deselected again.
     ScopeExit deselect_area([&] { SelectObject(area_dc, area_dc_original); });
-    if (!BitBlt(area_dc, 0, 0, request.width, request.height, printed_dc, request.x, request.y,
-                SRCCOPY)) {
-      throw_last_error("BitBlt");
-    }
+    call_or_throw("BitBlt", [&] {
+      return BitBlt(area_dc, 0, 0, request.width, request.height, printed_dc, request.x, request.y, SRCCOPY);
+    });
   }
 
   const auto width = static_cast<std::uint32_t>(request.width);

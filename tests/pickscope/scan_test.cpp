@@ -148,6 +148,8 @@ TEST_F(Scan, UnsupportedSizesNameTheHeightFirst) {
       {{100, 0, 50, 1080}, 96, "screen size 1080x-50 is unsupport\n"},
       {{0, 0, 1920, 1080}, 0, "screen size 0x0 is unsupport\n"},       // no DPI: everything scales to 0
       {{0, 0, 1920, 1080}, 120, "screen size 1350x2400 is unsupport\n"},
+      // 1707.5 x 960: the truncated size is named, not the rounded 1708.
+      {{0, 0, 1366, 768}, 120, "screen size 960x1707 is unsupport\n"},
   };
   for (const auto& c : cases) {
     ScriptedWindows windows(StoredWindow{c.normal_position, c.dpi, full_hd_capture()});
@@ -167,6 +169,8 @@ TEST_F(Scan, RecognisesTenHeroes) {
       {"1920x1080", window(1920, 1080)},
       {"1536x864 is cut as 1920x1080", window(1536, 864)},
       {"1536x864 at 120 DPI measures 1920x1080", window(1536, 864, 120)},
+      {"1097x617 at 168 DPI measures 1919x1079, rounded 1920x1080", window(1097, 617, 168)},
+      {"1229x691 at 120 DPI measures 1536x863, rounded 1536x864", window(1229, 691, 120)},
   };
   for (const auto& c : cases) {
     ScriptedWindows windows(c.window);

@@ -52,10 +52,16 @@ int differing_pixels(const CapturedPixels& captured, const Picture& painted, int
   return differing;
 }
 
-// GetGuiResources is a stub under Wine, so this counts the entries of the GDI
-// handle table that Windows and Wine map into every process (the PEB's
-// GdiSharedHandleTable, 24-byte entries whose type byte is 0 when free).
+// The GDI objects of this process: GetGuiResources where it counts them, as
+// Windows does. It is a stub under Wine (always 0), so there the entries of
+// the GDI handle table that Wine maps into every process are counted instead
+// (the PEB's GdiSharedHandleTable, 24-byte entries whose type byte is 0 when
+// free); on Windows that table is shared by the whole session, so other
+// processes would disturb the count.
 int live_gdi_objects() {
+  if (const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); count > 0) {
+    return static_cast<int>(count);
+  }
   struct HandleEntry {
     std::uint64_t object;
     std::uint32_t owner;
@@ -135,7 +141,7 @@ TEST(CaptureTest, ReleasesEveryDrawingObjectAndDeviceContext) {
   };
   capture({0, 0, 640, 200});  // the first use sets up GDI's own shared objects
   const int before = live_gdi_objects();
-  ASSERT_GT(before, 0) << "the GDI handle table cannot be read";
+  ASSERT_GT(before, 0) << "the GDI objects cannot be counted";
   for (int i = 0; i < 5; ++i) capture({0, 0, 640, 200});
   EXPECT_EQ(live_gdi_objects(), before);
 
@@ -143,6 +149,33 @@ TEST(CaptureTest, ReleasesEveryDrawingObjectAndDeviceContext) {
   // both contexts and the first bitmap exist.
   EXPECT_THROW(capture({0, 0, 1 << 30, 200}), pickscope::FatalError);
   EXPECT_EQ(live_gdi_objects(), before);
+}
+
+TEST(CaptureTest, AMinimisedWindowFailsAsMinimised) {
+  const TestWindow window(TestWindowOptions{L"capture minimised", 0, 0, 640, 480, pattern(640, 480)});
+  ShowWindow(window.handle(), SW_MINIMIZE);
+  WindowsSystem windows;
+  const int before = live_gdi_objects();
+  try {
+    windows.capture_window_area(handle_of(window), {0, 0, 640, 200});
+    FAIL() << "a minimised window was captured";
+  } catch (const pickscope::FatalError& error) {
+    EXPECT_NE(std::string(error.what()).find("minimised"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(live_gdi_objects(), before);
+}
+
+TEST(CaptureTest, AFailureIsNotBlamedOnAnEarlierError) {
+  const TestWindow window(TestWindowOptions{L"capture stale error", 0, 0, 640, 480, pattern(640, 480)});
+  WindowsSystem windows;
+  SetLastError(ERROR_ACCESS_DENIED);
+  try {
+    windows.capture_window_area(handle_of(window), {0, 0, 1 << 30, 200});
+    FAIL() << "a bitmap of 2^30 x 200 pixels was made";
+  } catch (const pickscope::FatalError& error) {
+    EXPECT_NE(std::string(error.what()).find("CreateCompatibleBitmap failed: "), std::string::npos) << error.what();
+    EXPECT_EQ(std::string(error.what()).find("0x80070005"), std::string::npos) << error.what();
+  }
 }
 
 TEST(CaptureTest, AClosedWindowFailsWithTheWindowsErrorCode) {

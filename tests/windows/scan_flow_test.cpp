@@ -157,6 +157,30 @@ TEST(ScanFlowTest, Window1536x864IsCapturedAndCutAs1920x1080) {
   }
 }
 
+// A window of a supported size with no client area: minimised, or with a
+// non-client handling that leaves none. The capture would be black.
+TEST(ScanFlowTest, AWindowWithoutClientAreaEndsTheScanAsMinimised) {
+  const struct {
+    const char* what;
+    bool minimise;
+    bool no_client_area;
+  } cases[] = {{"minimised", true, false}, {"no client area", false, true}};
+  for (const auto& c : cases) {
+    const ScratchDirectory directory;
+    const Image screen = draft_screen(1920, 1080);
+    std::ofstream(directory.path() / "hashes.json") << library_for(screen);
+    const TestWindow window(TestWindowOptions{L"Dota 2", 0, 0, 1920, 1080, as_picture(screen), c.no_client_area});
+    if (c.minimise) ShowWindow(window.handle(), SW_MINIMIZE);
+
+    const ScanResult result = scan_with_library(directory.path() / "hashes.json");
+
+    EXPECT_EQ(result.status, 101) << c.what;
+    EXPECT_EQ(result.out, "") << c.what;
+    EXPECT_NE(result.err.find("minimised"), std::string::npos) << c.what << ": " << result.err;
+    EXPECT_FALSE(std::filesystem::exists(directory.path() / "leftie.png")) << c.what;
+  }
+}
+
 // The example captures of every supported size, shown in a window of that
 // size: the scan prints the line stored beside each. (The 1536x864 example is
 // a 1920-wide capture, which no 1536-wide window can show.)

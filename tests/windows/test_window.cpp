@@ -20,6 +20,12 @@ struct Canvas {
   std::vector<std::uint8_t> bgrx;
 };
 
+// What the window procedure reads through GWLP_USERDATA.
+struct WindowData {
+  Canvas canvas;
+  bool no_client_area = false;
+};
+
 Canvas make_canvas(const Picture& picture) {
   Canvas canvas;
   canvas.format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -33,8 +39,12 @@ Canvas make_canvas(const Picture& picture) {
   return canvas;
 }
 
+const WindowData& data_of(HWND window) {
+  return *reinterpret_cast<const WindowData*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 void paint(HWND window, HDC dc) {
-  const auto* canvas = reinterpret_cast<const Canvas*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  const Canvas* canvas = &data_of(window).canvas;
   RECT client{};
   GetClientRect(window, &client);
   FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -51,6 +61,15 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
       break;
     }
+    case WM_NCCALCSIZE:
+      if (data_of(window).no_client_area) {
+        // The first rectangle becomes the client area's: collapse it.
+        RECT& client = wparam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0] : *reinterpret_cast<RECT*>(lparam);
+        client.right = client.left;
+        client.bottom = client.top;
+        return 0;
+      }
+      break;
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers the whole client area
     case WM_PAINT: {
@@ -82,10 +101,10 @@ void register_class() {
 
 void run_window(const TestWindowOptions& options, std::promise<HWND>& created) {
   register_class();
-  Canvas canvas = make_canvas(options.picture);
+  WindowData data{make_canvas(options.picture), options.no_client_area};
   HWND window = CreateWindowExW(0, kClassName, options.title.c_str(), WS_POPUP, options.x, options.y,
                                 options.client_width, options.client_height, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), &canvas);
+                                GetModuleHandleW(nullptr), &data);
   if (window == nullptr) {
     created.set_exception(std::make_exception_ptr(
         std::runtime_error("CreateWindowExW failed: error " + std::to_string(GetLastError()))));

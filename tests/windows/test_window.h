@@ -1,6 +1,7 @@
 // A borderless top-level window that shows a picture in its client area, for
 // the tests that find, measure and capture windows under Wine. Borderless, like
-// the game in windowed full-screen mode, its outer rectangle is its client area.
+// the game in windowed full-screen mode, its outer rectangle is its client area
+// (unless the options take the client area away).
 #pragma once
 
 #include <windows.h>
@@ -30,6 +31,9 @@ struct TestWindowOptions {
   int client_width = 0;
   int client_height = 0;
   Picture picture;  // drawn at the client origin; the rest of the client area is black
+  // The window answers WM_NCCALCSIZE with an empty client area: its outer
+  // rectangle keeps the size above, as a minimised window's restored one does.
+  bool no_client_area = false;
 };
 
 // Owns a thread that creates the window and pumps its messages; the

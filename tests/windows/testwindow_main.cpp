@@ -1,16 +1,18 @@
 // testwindow: shows a PNG in a borderless window until told to stop, for the
 // tests that run the deliverables as separate processes.
 //
-//   testwindow <title> <x> <y> <width> <height> <png> <ready file> <stop file>
+//   testwindow <title> <x> <y> <width> <height> <png> <ready file> <stop file> [--no-client-area]
 //
 // Creates <ready file> once the window is shown and closes the window when
 // <stop file> appears (or after ten minutes, so that nothing outlives a run).
+// --no-client-area: the window's non-client handling leaves it no client area.
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "test_window.h"
@@ -30,14 +32,20 @@ bool file_exists(const wchar_t* path) { return GetFileAttributesW(path) != INVAL
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 9) {
-    std::fputs("usage: testwindow <title> <x> <y> <width> <height> <png> <ready file> <stop file>\n", stderr);
+  const bool no_client_area = argc == 10 && std::wstring_view(argv[9]) == L"--no-client-area";
+  if (argc != 9 && !no_client_area) {
+    std::fputs("usage: testwindow <title> <x> <y> <width> <height> <png> <ready file> <stop file> [--no-client-area]\n",
+               stderr);
     return 2;
   }
   try {
-    const wintest::TestWindowOptions options{argv[1], std::stoi(argv[2]), std::stoi(argv[3]),
-                                       std::stoi(argv[4]), std::stoi(argv[5]),
-                                       wintest::load_png(to_utf8(argv[6]))};
+    const wintest::TestWindowOptions options{argv[1],
+                                             std::stoi(argv[2]),
+                                             std::stoi(argv[3]),
+                                             std::stoi(argv[4]),
+                                             std::stoi(argv[5]),
+                                             wintest::load_png(to_utf8(argv[6])),
+                                             no_client_area};
     const wintest::TestWindow window(options);
 
     HANDLE ready = CreateFileW(argv[7], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
