@@ -214,7 +214,8 @@ else
 fi
 
 # --- the cases --------------------------------------------------------------------
-for case_file in "$root"/tests/windows/cases/*.sh; do
+# WINE_CASES (a glob, default *) runs some of them, e.g. WINE_CASES='4*'.
+for case_file in "$root"/tests/windows/cases/${WINE_CASES:-*}.sh; do
   # shellcheck source=/dev/null
   source "$case_file"
 done

@@ -72,8 +72,10 @@ check "pickscope fails for a window without client area, saying it is minimised"
 check "pickscope writes no PNG file for a window without client area" no_png_written no-client-area
 close_window
 
-# size, strip size, portrait size (from the layout table).
-for row in "1920 1080 601x46 55x39" "1536 864 601x46 55x39" "1366 768 432x34 40x30"; do
+# size, strip size, portrait size (from the layout table). The last window,
+# 1920x1080, stays open for the library tests: close_window ends only the last
+# one opened.
+for row in "1536 864 601x46 55x39" "1366 768 432x34 40x30" "1920 1080 601x46 55x39"; do
   read -r width height strip portrait <<<"$row"
   open_window "Dota 2" 0 0 "$width" "$height" "$capture_png"
   scan "supported-${width}x$height"
@@ -81,7 +83,6 @@ for row in "1920 1080 601x46 55x39" "1536 864 601x46 55x39" "1366 768 432x34 40x
   check "pickscope writes the twelve pictures of a ${width}x$height window" pngs_written "supported-${width}x$height" "$strip" "$portrait"
   [[ $width == 1920 ]] || close_window
 done
-# The 1920x1080 window stays open for the library tests.
 mkdir -p "$tmp/scan/beside" "$tmp/scan/cwd-only" "$tmp/scan/broken"
 library_of beside.png >"$beside"
 library_of cwd.png >"$tmp/scan/beside/hashes.json"
