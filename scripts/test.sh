@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything from clean and runs every test: the C++ unit tests (plain
-# and under AddressSanitizer/UndefinedBehaviorSanitizer), the addon loaded into
-# Node.js, a short fuzzing run, and the Windows build under Wine. Installs what
+# and under AddressSanitizer/UndefinedBehaviorSanitizer), the Linux programs
+# against X11 windows under Xvfb, the addon loaded into Node.js, a short
+# fuzzing run, and the Windows build under Wine. Installs what
 # is missing first. Ends with one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +22,10 @@ cmake --build --preset native -j "$(nproc)"
 
 stage "C++ unit tests"
 ctest --preset native -j "$(nproc)" | tee "$logs/ctest-native"
+
+stage "Linux programs against X11 windows under Xvfb"
+# Its failures are counted in the total below rather than stopping the run.
+tests/x11/run-x11-tests.sh build/native | tee "$logs/x11" || true
 
 stage "addon tests (Node.js)"
 node --test tests/addon | tee "$logs/node"
@@ -50,6 +55,10 @@ passed=$((passed + $(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$logs/node")))
 failed=$((failed + $(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$logs/node")))
 read -r wine_passed wine_failed < <(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$logs/wine" | tail -n 1)
 passed=$((passed + wine_passed)) failed=$((failed + wine_failed))
+# The X11 runner's summary; a run that ended before it counts as one failure.
+x11_summary=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$logs/x11" | tail -n 1)
+read -r x11_passed x11_failed <<<"${x11_summary:-0 1}"
+passed=$((passed + x11_passed)) failed=$((failed + x11_failed))
 echo
 echo "total: $passed passed, $failed failed"
 ((failed == 0))

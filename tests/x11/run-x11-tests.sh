@@ -15,7 +15,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath -m "${1:-$root/build/native}")
 
-for tool in Xvfb xcompmgr openbox xwininfo xdotool; do
+for tool in Xvfb xcompmgr openbox xwininfo xprop; do
   command -v "$tool" >/dev/null || "$root/scripts/install-deps.sh"
 done
 [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDRAFT_BUILD_TESTS=ON >/dev/null
