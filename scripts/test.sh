@@ -35,6 +35,9 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$(nproc)"
 ctest --preset sanitize -j "$(nproc)" | tee "$logs/ctest-sanitize"
 
+stage "Linux programs built with the sanitizers against X11 windows under Xvfb"
+tests/x11/run-x11-tests.sh build/sanitize | tee "$logs/x11-sanitize" || true
+
 stage "fuzzing (${fuzz_seconds} s per target)"
 tests/fuzz/run.sh "$fuzz_seconds"
 
@@ -55,10 +58,13 @@ passed=$((passed + $(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$logs/node")))
 failed=$((failed + $(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$logs/node")))
 read -r wine_passed wine_failed < <(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$logs/wine" | tail -n 1)
 passed=$((passed + wine_passed)) failed=$((failed + wine_failed))
-# The X11 runner's summary; a run that ended before it counts as one failure.
-x11_summary=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$logs/x11" | tail -n 1)
-read -r x11_passed x11_failed <<<"${x11_summary:-0 1}"
-passed=$((passed + x11_passed)) failed=$((failed + x11_failed))
+# The X11 runs' summaries; a run that ended before its summary counts as one
+# failure.
+for log in "$logs"/x11*; do
+  x11_summary=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$log" | tail -n 1)
+  read -r x11_passed x11_failed <<<"${x11_summary:-0 1}"
+  passed=$((passed + x11_passed)) failed=$((failed + x11_failed))
+done
 echo
 echo "total: $passed passed, $failed failed"
 ((failed == 0))

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "fatal.h"
 #include "getdims.h"
@@ -76,7 +77,6 @@ class WindowPixmap {
   WindowPixmap(const WindowPixmap&) = delete;
   WindowPixmap& operator=(const WindowPixmap&) = delete;
   ~WindowPixmap() { xcb_free_pixmap(connection_, pixmap_); }
-  xcb_pixmap_t id() const { return pixmap_; }
 
  private:
   xcb_connection_t* connection_;

@@ -4,6 +4,7 @@
 // scan runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "fatal.h"
@@ -29,7 +30,9 @@ Image pattern(std::uint32_t width, std::uint32_t height) {
 }
 
 Rgba captured_at(const pickscope::CapturedPixels& capture, std::uint32_t x, std::uint32_t y) {
-  return pickscope::testing::pixel_at(Image{capture.width, capture.height, capture.rgba}, x, y);
+  Rgba pixel;
+  std::copy_n(capture.rgba.begin() + (std::size_t{y} * capture.width + x) * 4, 4, pixel.begin());
+  return pixel;
 }
 
 // Checks every pixel: the picture's inside `painted` (capture coordinates),
