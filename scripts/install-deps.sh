@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-14-dev             # fuzzing (libFuzzer)
   g++-mingw-w64-x86-64-posix           # Windows cross build
   wine wine64 xvfb                     # running the Windows build
+  libxcb1-dev libxcb-composite0-dev    # Linux scanner and window probe (X11)
+  x11-utils xcompmgr openbox           # X11 tests: xprop/xwininfo, compositing, a window manager
   python3
 )
 missing=()

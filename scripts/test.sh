@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything from clean and runs every test: the C++ unit tests (plain
-# and under AddressSanitizer/UndefinedBehaviorSanitizer), the addon loaded into
-# Node.js, a short fuzzing run, the package as a host installs it, and the
-# Windows build under Wine. Installs what is missing first. Ends with one
-# summary line.
+# and under AddressSanitizer/UndefinedBehaviorSanitizer), the Linux programs
+# against X11 windows under Xvfb, the addon loaded into Node.js, a short
+# fuzzing run, the package as a host installs it, and the Windows build under
+# Wine. Installs what is missing first. Ends with one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +23,10 @@ cmake --build --preset native -j "$(nproc)"
 stage "C++ unit tests"
 ctest --preset native -j "$(nproc)" | tee "$logs/ctest-native"
 
+stage "Linux programs against X11 windows under Xvfb"
+# Its failures are counted in the total below rather than stopping the run.
+tests/x11/run-x11-tests.sh build/native | tee "$logs/x11" || true
+
 stage "addon tests (Node.js)"
 node --test tests/addon | tee "$logs/node"
 
@@ -30,6 +34,9 @@ stage "sanitizer build and C++ unit tests"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$(nproc)"
 ctest --preset sanitize -j "$(nproc)" | tee "$logs/ctest-sanitize"
+
+stage "Linux programs built with the sanitizers against X11 windows under Xvfb"
+tests/x11/run-x11-tests.sh build/sanitize | tee "$logs/x11-sanitize" || true
 
 stage "fuzzing (${fuzz_seconds} s per target)"
 tests/fuzz/run.sh "$fuzz_seconds"
@@ -57,6 +64,13 @@ for log in "$logs"/node*; do
 done
 read -r wine_passed wine_failed < <(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$logs/wine" | tail -n 1)
 passed=$((passed + wine_passed)) failed=$((failed + wine_failed))
+# The X11 runs' summaries; a run that ended before its summary counts as one
+# failure.
+for log in "$logs"/x11*; do
+  x11_summary=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$log" | tail -n 1)
+  read -r x11_passed x11_failed <<<"${x11_summary:-0 1}"
+  passed=$((passed + x11_passed)) failed=$((failed + x11_failed))
+done
 echo
 echo "total: $passed passed, $failed failed"
 ((failed == 0))

@@ -1,0 +1,15 @@
+// pickscope on an X11 desktop: the same scan, output and exit statuses as on
+// Windows (main.cpp).
+#include <csignal>
+#include <iostream>
+
+#include "scan.h"
+#include "x11_system.h"
+
+int main() {
+  // A closed standard output is then a failed write (status 101), not a
+  // silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  pickscope::X11System desktop;
+  return pickscope::run_scan(desktop, pickscope::ScanOptions{}, std::cout, std::cerr);
+}
