@@ -40,15 +40,8 @@ for tool in "$wine" "$wineserver" /usr/bin/Xvfb /usr/bin/x86_64-w64-mingw32-objd
 done
 
 # --- results ------------------------------------------------------------------
-passed=0 failed=0
-pass() { passed=$((passed + 1)); echo "ok - $1"; }
-fail() { failed=$((failed + 1)); echo "not ok - $1"; shift; printf '%s\n' "$@" | sed 's/^/    /'; }
-# check NAME COMMAND...: the command's success is the test's.
-check() {
-  local name=$1 details
-  shift
-  if details=$("$@" 2>&1); then pass "$name"; else fail "$name" "$details"; fi
-}
+# shellcheck source=../lib/results.sh
+source "$root/tests/lib/results.sh"
 
 # --- the Windows test programs ----------------------------------------------
 build=${WINE_TESTS_BUILD_DIR:-}
@@ -87,14 +80,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-wait_for() {  # wait_for SECONDS COMMAND...
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
 
 Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb_pid=$!

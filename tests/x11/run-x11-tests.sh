@@ -28,15 +28,8 @@ window_tests=$build/tests/x11/x11_window_tests
 examples=$root/examples/scanner
 
 # --- bookkeeping ------------------------------------------------------------
-passed=0 failed=0
-pass() { passed=$((passed + 1)); echo "ok - $1"; }
-fail() { failed=$((failed + 1)); echo "not ok - $1"; shift; printf '%s\n' "$@" | sed 's/^/    /'; }
-# check NAME COMMAND...: the command's success is the test's.
-check() {
-  local name=$1 details
-  shift
-  if details=$("$@" 2>&1); then pass "$name"; else fail "$name" "$details"; fi
-}
+# shellcheck source=../lib/results.sh
+source "$root/tests/lib/results.sh"
 
 # --- processes of our own, ended by their ids ---------------------------------
 tmp=$(mktemp -d /tmp/x11-tests.XXXXXX)
@@ -51,14 +44,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-wait_for() {  # wait_for SECONDS COMMAND...
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" 2>/dev/null; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
 
 # -noreset: the server would otherwise start over whenever its last client
 # leaves, refusing connections meanwhile.
