@@ -10,7 +10,8 @@
 #
 # This file is the harness: it starts its own Xvfb and wineserver and a fresh
 # Wine prefix in a temporary folder, installs a Windows node.exe, then sources
-# the cases, tests/windows/cases/*.sh, in name order; on exit it ends the
+# the cases, tests/windows/cases/*.sh, in name order (WINE_CASES, a glob,
+# picks some: WINE_CASES='4*'); on exit it ends the
 # processes it started by their ids and removes the folder. Ends with the line
 # "N passed, N failed"; the exit status is 0 only when nothing failed.
 #
@@ -199,7 +200,6 @@ else
 fi
 
 # --- the cases --------------------------------------------------------------------
-# WINE_CASES (a glob, default *) runs some of them, e.g. WINE_CASES='4*'.
 for case_file in "$root"/tests/windows/cases/${WINE_CASES:-*}.sh; do
   # shellcheck source=/dev/null
   source "$case_file"
