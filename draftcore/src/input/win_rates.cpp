@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "json_pull.h"
+
 namespace draftcore {
 namespace {
 
@@ -13,11 +15,16 @@ void ensure_slot(std::vector<T>& slots, std::uint32_t index) {
 }  // namespace
 
 std::uint32_t WinRates::intern(std::string_view name, std::uint32_t guess) {
-  if (guess < names_.size() && *names_[guess] == name) return guess;
+  if (guess < names_.size() && *names_[guess].text == name) return guess;
   if (auto it = numbers_.find(name); it != numbers_.end()) return it->second;
   const auto number = static_cast<std::uint32_t>(names_.size());
-  names_.push_back(&numbers_.emplace(name, number).first->first);
+  names_.push_back({&numbers_.emplace(name, number).first->first, json::holds_without_escapes(name)});
   return number;
+}
+
+std::optional<std::string_view> WinRates::plain_name(std::uint32_t number) const {
+  if (number >= names_.size() || !names_[number].plain) return std::nullopt;
+  return *names_[number].text;
 }
 
 void WinRates::set_row(PairTable table, std::uint32_t hero, std::vector<Entry> entries) {
