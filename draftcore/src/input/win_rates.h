@@ -33,7 +33,10 @@ class WinRates {
   std::uint32_t intern(std::string_view name, std::uint32_t guess = 0);
   // The name of `number`, when it has one that a JSON key holds without
   // escapes: what a reader can look for before reading the key.
-  std::optional<std::string_view> plain_name(std::uint32_t number) const;
+  std::optional<std::string_view> plain_name(std::uint32_t number) const {
+    if (number >= names_.size() || !names_[number].plain) return std::nullopt;
+    return *names_[number].text;
+  }
 
   // Replaces the row of `hero` in `table`; of several entries for one other
   // hero the last counts.
