@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <optional>
 #include <string>
 
@@ -121,20 +122,20 @@ namespace {
 // Output strings are long and almost never hold such a byte, so they are
 // checked a word at a time (the classic "has a byte less than n" and "has a
 // zero byte" tests, both exact).
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
 bool any_byte_needs_escape(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   const auto has_zero_byte = [&](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
   const std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighBits;
   return (below_space | has_zero_byte(word ^ (kOnes * '"')) | has_zero_byte(word ^ (kOnes * '\\'))) != 0;
 }
 
-// A string between quotation marks into `out`: runs of the text as they
-// stand go to out.text(), escapes to out.ascii().
+// The inside of a JSON string into `out`: runs of the text as they stand go
+// to out.text(), escapes to out.ascii().
 template <class Out>
-void write_json_string(Out& out, std::string_view s) {
+void write_json_string_body(Out& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.ascii('"');
   std::size_t plain_from = 0;
   std::size_t i = 0;
   while (i < s.size()) {
@@ -165,6 +166,13 @@ void write_json_string(Out& out, std::string_view s) {
     }
   }
   out.text(s.substr(plain_from));
+}
+
+// A string between quotation marks.
+template <class Out>
+void write_json_string(Out& out, std::string_view s) {
+  out.ascii('"');
+  write_json_string_body(out, s);
   out.ascii('"');
 }
 
@@ -203,6 +211,62 @@ class StagedText {
   std::size_t used_ = 0;
 };
 
+// A fixed ASCII text of the format in both code unit types, made at compile
+// time: most of a document is such texts, and widening each as it is written
+// cost as much as the copy.
+template <std::size_t N>
+struct FixedText {
+  static constexpr std::size_t size = N - 1;  // without the terminating zero
+  char narrow[size];
+  char16_t wide[size];
+  // Implicit, so that a literal names it: text<"...">().
+  consteval FixedText(const char (&text)[N]) {
+    for (std::size_t i = 0; i < size; ++i) {
+      narrow[i] = text[i];
+      wide[i] = static_cast<char16_t>(text[i]);
+    }
+  }
+};
+
+// Copies a fixed text into the stage; its size is known when compiling.
+template <std::size_t Size, class Unit>
+void put_fixed(StagedText<Unit>& staged, const Unit* text) {
+  staged.commit(std::copy_n(text, Size, staged.room(Size)));
+}
+
+template <class Unit>
+void put_unit(StagedText<Unit>& staged, Unit unit) {
+  Unit* at = staged.room(1);
+  *at = unit;
+  staged.commit(at + 1);
+}
+
+// Widens the longest start of `s` that is ASCII and needs no escape in a
+// JSON string into `out`; returns its length. Sixteen bytes a step with SSE2,
+// which every x86-64 processor has: the reasons' sentences are most of a
+// document.
+std::size_t widen_plain_ascii(std::string_view s, char16_t* out) {
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  std::size_t i = 0;
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    // A signed comparison: bytes of 0x80 and above count as below the space.
+    const __m128i special = _mm_or_si128(_mm_cmplt_epi8(bytes, space),
+                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+    if (_mm_movemask_epi8(special) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+  }
+  for (; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    out[i] = c;
+  }
+  return i;
+}
+
 // ASCII text widened to code units.
 template <class Unit>
 Unit* widen(std::string_view ascii, Unit* out) {
@@ -214,12 +278,11 @@ class Utf8Output {
  public:
   explicit Utf8Output(std::string& out) : staged_(out) {}
 
-  void ascii(char c) {
-    char* at = staged_.room(1);
-    *at = c;
-    staged_.commit(at + 1);
-  }
+  void ascii(char c) { put_unit(staged_, c); }
   void ascii(std::string_view s) { text(s); }
+  template <auto Text>
+  void fixed() { put_fixed<Text.size>(staged_, Text.narrow); }
+  void string(std::string_view s) { write_json_string(*this, s); }
   void text(std::string_view s) {
     if (!StagedText<char>::fits(s.size())) {
       staged_.flush();
@@ -244,7 +307,21 @@ class HostOutput {
     out_.wide = false;
   }
 
-  void ascii(char c) { ascii(std::string_view(&c, 1)); }
+  template <auto Text>
+  void fixed() {
+    if (wide_) {
+      put_fixed<Text.size>(*wide_, Text.wide);
+    } else {
+      put_fixed<Text.size>(narrow_, Text.narrow);
+    }
+  }
+  void ascii(char c) {
+    if (wide_) {
+      put_unit(*wide_, static_cast<char16_t>(c));
+    } else {
+      put_unit(narrow_, c);
+    }
+  }
   void ascii(std::string_view s) {
     if (wide_) {
       if (!StagedText<char16_t>::fits(s.size())) return wide_text(s);
@@ -256,6 +333,19 @@ class HostOutput {
       out_.ascii.append(s);
     }
   }
+  // A JSON string of valid UTF-8. Once the output is wide, a string's plain
+  // ASCII start (mostly all of it) is checked and widened in one pass.
+  void string(std::string_view s) {
+    if (!wide_ || !StagedText<char16_t>::fits(s.size() + 2)) return write_json_string(*this, s);
+    char16_t* out = wide_->room(s.size() + 2);
+    *out++ = u'"';
+    const std::size_t i = widen_plain_ascii(s, out);
+    out += i;
+    wide_->commit(out);
+    if (i < s.size()) write_json_string_body(*this, s.substr(i));
+    ascii('"');
+  }
+
   // Valid UTF-8.
   void text(std::string_view s) {
     if (!wide_) {
@@ -303,13 +393,13 @@ class DocumentWriter {
   explicit DocumentWriter(Out& out) : out_(out) {}
 
   void document(const EvaluationDocument& document) {
-    text("{\"heroes\":[");
+    text<"{\"heroes\":[">();
     list(document.heroes, [&](const HeroEvaluation& hero) { evaluation(hero); });
-    text("],\"team1\":");
+    text<"],\"team1\":">();
     team(document.teams.player);
-    text(",\"team2\":");
+    text<",\"team2\":">();
     team(document.teams.enemy);
-    text(",\"pickOutput\":[0.0,0.0,0.0,0.0]}");
+    text<",\"pickOutput\":[0.0,0.0,0.0,0.0]}">();
   }
 
  private:
@@ -325,6 +415,8 @@ class DocumentWriter {
   }
 
   // Fixed texts of the format, all ASCII.
+  template <FixedText Text>
+  void text() { out_.template fixed<Text>(); }
   void text(std::string_view s) { out_.ascii(s); }
   void text(char c) { out_.ascii(c); }
   void number(double v) {
@@ -335,7 +427,7 @@ class DocumentWriter {
     char digits[16];
     text(std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
   }
-  void string(std::string_view s) { write_json_string(out_, s); }
+  void string(std::string_view s) { out_.string(s); }
 
   void names(const NameList& names) {
     text('[');
@@ -347,22 +439,22 @@ class DocumentWriter {
     if (names) {
       this->names(*names);
     } else {
-      text("null");
+      text<"null">();
     }
   }
 
   void tags(const std::vector<Tag>& tags) {
     text('[');
     list(tags, [&](const Tag& tag) {
-      text("{\"tagName\":");
+      text<"{\"tagName\":">();
       string(tag.tag_name);
-      text(",\"ratio\":");
+      text<",\"ratio\":">();
       if (tag.ratio) {
         number(*tag.ratio);
       } else {
-        text("null");
+        text<"null">();
       }
-      text(",\"hero\":");
+      text<",\"hero\":">();
       optional_names(tag.hero);
       text('}');
     });
@@ -371,103 +463,107 @@ class DocumentWriter {
 
   void record(const std::optional<PlayerWinRate>& record) {
     if (!record) {
-      text("null");
+      text<"null">();
       return;
     }
-    text("{\"games\":");
+    text<"{\"games\":">();
     integer(record->games);
-    text(",\"wins\":");
+    text<",\"wins\":">();
     integer(record->wins);
     text('}');
   }
 
   void evaluation(const HeroEvaluation& evaluation) {
     const HeroDetail& hero = *evaluation.hero;
-    text("{\"hero_detail\":{\"name\":");
+    text<"{\"hero_detail\":{\"name\":">();
     string(hero.name);
-    text(",\"directCounters\":");
+    text<",\"directCounters\":">();
     tags(hero.direct_counters);
-    text(",\"providesToTeam\":");
+    text<",\"providesToTeam\":">();
     tags(hero.provides_to_team);
-    text(",\"requiresFromTeam\":");
+    text<",\"requiresFromTeam\":">();
     tags(hero.requires_from_team);
-    text(",\"requiresFromEnemy\":");
+    text<",\"requiresFromEnemy\":">();
     tags(hero.requires_from_enemy);
-    text(",\"farmRequirement\":");
+    text<",\"farmRequirement\":">();
     number(hero.farm_requirement);
-    text(",\"powerCurve\":[");
+    text<",\"powerCurve\":[">();
     list(hero.power_curve, [&](double v) { number(v); });
-    text("],\"forbiddenRoles\":");
+    text<"],\"forbiddenRoles\":">();
     optional_names(hero.forbidden_roles);
-    text(",\"playerWinRate\":");
+    text<",\"playerWinRate\":">();
     record(hero.player_win_rate);
-    text(",\"playerWinRateAgainst\":");
+    text<",\"playerWinRateAgainst\":">();
     record(hero.player_win_rate_against);
-    text(",\"heroGlobalWinRate\":");
+    text<",\"heroGlobalWinRate\":">();
     number(evaluation.hero_global_win_rate);
-    text(",\"heroGameWinRate\":");
+    text<",\"heroGameWinRate\":">();
     number(evaluation.hero_game_win_rate);
-    text("},\"scoring\":[");
+    text<"},\"scoring\":[">();
     list(evaluation.scoring, [&](const FactorScore& score) { factor(score); });
-    text("],\"total_score\":");
+    text<"],\"total_score\":">();
     number(evaluation.total_score);
     text('}');
   }
 
   void factor(const FactorScore& score) {
-    text("{\"id\":");
+    text<"{\"id\":">();
     string(score.id);
-    text(",\"label_string\":");
+    text<",\"label_string\":">();
     string(score.label_string);
-    text(",\"raw_score\":");
+    text<",\"raw_score\":">();
     number(score.raw_score);
-    text(",\"score_reasons\":{");
+    text<",\"score_reasons\":{">();
     list(score.score_reasons, [&](const ReasonMap::Entry& entry) {
       string(entry.key);
       text(':');
       reason(entry.reason);
     });
-    text("}}");
+    text<"}}">();
   }
 
   void reason(const ScoreReason& reason) {
-    text("{\"point_shift\":");
+    text<"{\"point_shift\":">();
     number(reason.point_shift);
-    text(",\"friendly_contributors\":");
+    text<",\"friendly_contributors\":">();
     names(reason.friendly_contributors);
-    text(",\"enemy_contributors\":");
+    text<",\"enemy_contributors\":">();
     names(reason.enemy_contributors);
-    text(",\"label_string\":");
+    text<",\"label_string\":">();
     string(reason.label_string);
-    text(",\"display_string\":");
+    text<",\"display_string\":">();
     string(reason.display_string);
     text('}');
   }
 
   void team(const TeamAnalysis& team) {
-    text("{\"members\":");
+    text<"{\"members\":">();
     names(team.members);
-    text(",\"team_type\":");
-    text(team.team_type == TeamType::PlayerTeam ? "\"PlayerTeam\"" : "\"EnemyTeam\"");
-    text(",\"raw_provides\":");
+    text<",\"team_type\":">();
+    if (team.team_type == TeamType::PlayerTeam) {
+      text<"\"PlayerTeam\"">();
+    } else {
+      text<"\"EnemyTeam\"">();
+    }
+    text<",\"raw_provides\":">();
     tags(team.raw_provides);
-    text(",\"raw_requires\":");
+    text<",\"raw_requires\":">();
     tags(team.raw_requires);
-    text(",\"raw_countered_by\":");
+    text<",\"raw_countered_by\":">();
     tags(team.raw_countered_by);
-    text(",\"net_requires\":");
+    text<",\"net_requires\":">();
     tags(team.net_requires);
-    text(",\"unmet_counters\":");
+    text<",\"unmet_counters\":">();
     tags(team.unmet_counters);
-    text(",\"team_power_curve\":{\"laning\":");
+    text<",\"team_power_curve\":{\"laning\":">();
     number(team.team_power_curve.laning);
-    text(",\"early\":");
+    text<",\"early\":">();
     number(team.team_power_curve.early);
-    text(",\"mid\":");
+    text<",\"mid\":">();
     number(team.team_power_curve.mid);
-    text(",\"late\":");
+    text<",\"late\":">();
     number(team.team_power_curve.late);
-    text("},\"net_draft_win_rate\":");
+    text<"},\"net_draft_win_rate\":">();
     number(team.net_draft_win_rate);
     text('}');
   }
