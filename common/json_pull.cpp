@@ -150,7 +150,8 @@ std::string PullReader::describe_next_value() {
   return {};
 }
 
-void PullReader::skip_whitespace() {
+// Called before every token: inlined, as the compiler would not on its own.
+[[gnu::always_inline]] inline void PullReader::skip_whitespace() {
   while (cur_ != end_ && is_whitespace(*cur_)) ++cur_;
 }
 
@@ -552,6 +553,13 @@ double PullReader::f64() {
     cur_ = after;
     return value;
   }
+  return f64_in_full();
+}
+
+// Every number but the plain decimals, and every fault; apart from f64() so
+// that the plain decimals' road saves no registers for it.
+double PullReader::f64_in_full() {
+  double value = 0;
   if (peek() != ValueKind::Number) fail_type("f64");
   NumberText number = scan_number();
   if (std::optional<double> short_value = read_short_decimal(number.text)) return *short_value;

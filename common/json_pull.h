@@ -119,6 +119,7 @@ class PullReader {
   std::uint32_t scan_hex4();
   void skip_utf8_sequence();
   NumberText scan_number();
+  double f64_in_full();
   void scan_digits();
   void scan_literal(std::string_view word);
   std::uint64_t read_unsigned(std::uint64_t max, std::string_view type_name);
