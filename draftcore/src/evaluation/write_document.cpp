@@ -249,16 +249,21 @@ std::size_t widen_plain_ascii(std::string_view s, char16_t* out) {
   const __m128i space = _mm_set1_epi8(0x20);
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
-  std::size_t i = 0;
-  for (; i + 16 <= s.size(); i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+  // Widens the sixteen bytes at `at` if all are plain.
+  const auto block = [&](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
     // A signed comparison: bytes of 0x80 and above count as below the space.
     const __m128i special = _mm_or_si128(_mm_cmplt_epi8(bytes, space),
                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
-    if (_mm_movemask_epi8(special) != 0) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-  }
+    if (_mm_movemask_epi8(special) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    return true;
+  };
+  std::size_t i = 0;
+  while (i + 16 <= s.size() && block(i)) i += 16;
+  // The last few bytes as the end of a block that overlaps the one before.
+  if (i + 16 > s.size() && s.size() >= 16 && block(s.size() - 16)) return s.size();
   for (; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;

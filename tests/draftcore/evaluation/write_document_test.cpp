@@ -208,7 +208,7 @@ TEST(WriteDocument, HostTextIsTheUtf8TextInTheEncodingItNeeds) {
       {"first name", 40, [](int i) { return i == 0 ? "K\xC3\xA4rl" : "Hero " + std::to_string(i); }, true},
       {"late name", 40, [](int i) { return i == 37 ? "Hero \xF0\x9F\x98\x80" : "Hero " + std::to_string(i); }, true},
       {"all names", 40, [](int i) { return "\xE2\x86\x92 " + std::to_string(i); }, true},
-      {"long name", 3, [](int i) { return std::string(10000, 'a') + (i == 2 ? "\xC3\xA4" : ""); }, true},
+      {"long name", 3, [](int i) { return std::string(10001, 'a') + (i == 2 ? "\xC3\xA4" : ""); }, true},
   };
   DocumentText text;
   // The second round writes into the buffers the first left, of either form.
