@@ -122,10 +122,9 @@ namespace {
 // Output strings are long and almost never hold such a byte, so they are
 // checked a word at a time (the classic "has a byte less than n" and "has a
 // zero byte" tests, both exact).
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-
 bool any_byte_needs_escape(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   const auto has_zero_byte = [&](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
   const std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighBits;
   return (below_space | has_zero_byte(word ^ (kOnes * '"')) | has_zero_byte(word ^ (kOnes * '\\'))) != 0;
@@ -234,6 +233,7 @@ void put_fixed(StagedText<Unit>& staged, const Unit* text) {
   staged.commit(std::copy_n(text, Size, staged.room(Size)));
 }
 
+// Copies one code unit into the stage.
 template <class Unit>
 void put_unit(StagedText<Unit>& staged, Unit unit) {
   Unit* at = staged.room(1);
