@@ -64,6 +64,11 @@ std::string concat(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+bool holds_without_escapes(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return is_plain_string_byte(c) || static_cast<unsigned char>(c) >= 0x80; });
+}
+
 ParseError::ParseError(std::string reason, std::size_t line, std::size_t column)
     : std::runtime_error(concat({reason, " at line ", std::to_string(line), " column ", std::to_string(column)})),
       reason_(std::move(reason)),
@@ -145,7 +150,8 @@ std::string PullReader::describe_next_value() {
   return {};
 }
 
-void PullReader::skip_whitespace() {
+// Called before every token: inlined, as the compiler would not on its own.
+[[gnu::always_inline]] inline void PullReader::skip_whitespace() {
   while (cur_ != end_ && is_whitespace(*cur_)) ++cur_;
 }
 
@@ -188,7 +194,8 @@ void PullReader::begin_object() {
   enter_container();
 }
 
-std::optional<std::string_view> PullReader::next_key() {
+// Passes the comma before a key; false, past the brace, at the end of the object.
+bool PullReader::key_ahead() {
   constexpr std::string_view kEof = "EOF while parsing an object";
   skip_whitespace();
   if (cur_ == end_) fail_at(cur_, kEof);
@@ -196,7 +203,7 @@ std::optional<std::string_view> PullReader::next_key() {
     token_ = cur_++;
     --depth_;
     first_ = false;
-    return std::nullopt;
+    return false;
   }
   if (!first_) {
     if (*cur_ != ',') fail_at(cur_, "expected `,` or `}`");
@@ -208,12 +215,36 @@ std::optional<std::string_view> PullReader::next_key() {
   first_ = false;
   if (*cur_ != '"') fail_at(cur_, "key must be a string");
   token_ = cur_;
-  std::string_view key = scan_string();
+  return true;
+}
+
+// Passes the colon after a key.
+void PullReader::end_key() {
   skip_whitespace();
-  if (cur_ == end_) fail_at(cur_, kEof);
+  if (cur_ == end_) fail_at(cur_, "EOF while parsing an object");
   if (*cur_ != ':') fail_at(cur_, "expected `:`");
   ++cur_;
+}
+
+std::optional<std::string_view> PullReader::next_key() {
+  if (!key_ahead()) return std::nullopt;
+  std::string_view key = scan_string();
+  end_key();
   return key;
+}
+
+std::optional<PullReader::Key> PullReader::next_key(std::optional<std::string_view> expected) {
+  if (!key_ahead()) return std::nullopt;
+  // cur_ is at the opening quote: the expected text and a closing quote must follow.
+  if (expected && static_cast<std::size_t>(end_ - cur_) > expected->size() + 1 &&
+      cur_[expected->size() + 1] == '"' && std::memcmp(cur_ + 1, expected->data(), expected->size()) == 0) {
+    cur_ += expected->size() + 2;
+    end_key();
+    return Key{std::string_view(token_ + 1, expected->size()), true};
+  }
+  std::string_view key = scan_string();
+  end_key();
+  return Key{key, false};
 }
 
 void PullReader::begin_array() {
@@ -522,6 +553,13 @@ double PullReader::f64() {
     cur_ = after;
     return value;
   }
+  return f64_in_full();
+}
+
+// Every number but the plain decimals, and every fault; apart from f64() so
+// that the plain decimals' road saves no registers for it.
+double PullReader::f64_in_full() {
+  double value = 0;
   if (peek() != ValueKind::Number) fail_type("f64");
   NumberText number = scan_number();
   if (std::optional<double> short_value = read_short_decimal(number.text)) return *short_value;

@@ -24,6 +24,10 @@ namespace json {
 // Joins the parts into one text; builds failure reasons.
 std::string concat(std::initializer_list<std::string_view> parts);
 
+// Whether `text`, valid UTF-8, stands in a JSON string as it is: it holds no
+// quotation mark, backslash or control character.
+bool holds_without_escapes(std::string_view text);
+
 enum class ValueKind : std::uint8_t { Null, Boolean, Number, String, Array, Object };
 
 class ParseError : public std::runtime_error {
@@ -63,6 +67,19 @@ class PullReader {
   // next string or key is read.
   std::optional<std::string_view> next_key();
 
+  // A key read by next_key(expected): `expected` tells that it was the text
+  // the caller expected, written without escapes.
+  struct Key {
+    std::string_view text;
+    bool expected;
+  };
+  // The next key, or nothing at the closing brace, like next_key(); a key
+  // that is `expected` is found by one comparison instead of a scan. Tables
+  // whose rows name the same keys in the same order read far faster so.
+  // `expected` must be a text that a string holds without escapes (see
+  // holds_without_escapes).
+  std::optional<Key> next_key(std::optional<std::string_view> expected);
+
   // Arrays: begin_array(), then next_element() until it returns false, reading
   // one value after each true.
   void begin_array();
@@ -94,12 +111,15 @@ class PullReader {
   struct NumberText;
 
   void skip_whitespace();
+  bool key_ahead();
+  void end_key();
   void enter_container();
   std::string_view scan_string();
   void decode_escape();
   std::uint32_t scan_hex4();
   void skip_utf8_sequence();
   NumberText scan_number();
+  double f64_in_full();
   void scan_digits();
   void scan_literal(std::string_view word);
   std::uint64_t read_unsigned(std::uint64_t max, std::string_view type_name);

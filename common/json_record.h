@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,7 @@ enum class Presence : bool { Required, Optional };
 
 template <class Record>
 struct Field {
-  std::string_view key;
+  std::string_view key;  // written without escapes in JSON
   void (*read)(PullReader&, Record&);
   Presence presence = Presence::Required;  // whether the object form may leave the key out
 };
@@ -56,14 +57,25 @@ void read_record(PullReader& in, Record& record, const RecordShape<Record, N>& s
     case ValueKind::Object: {
       std::bitset<N> seen;
       in.begin_object();
-      while (std::optional<std::string_view> key = in.next_key()) {
-        std::size_t index = 0;
-        while (index < N && shape.fields[index].key != *key) ++index;
+      // Writers mostly give the keys in table order: the key after the last
+      // one read is expected, and when it comes needs no search.
+      std::size_t next = 0;
+      const auto expected = [&]() -> std::optional<std::string_view> {
+        if (next < N) return shape.fields[next].key;
+        return std::nullopt;
+      };
+      while (std::optional<PullReader::Key> key = in.next_key(expected())) {
+        std::size_t index = next;
+        if (!key->expected) {
+          index = 0;
+          while (index < N && shape.fields[index].key != key->text) ++index;
+        }
+        next = index + 1;
         if (index == N) {
           in.skip_value();
           continue;
         }
-        if (seen[index]) in.fail(concat({"duplicate field `", *key, "`"}));
+        if (seen[index]) in.fail(concat({"duplicate field `", key->text, "`"}));
         seen[index] = true;
         shape.fields[index].read(in, record);
       }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -309,6 +310,60 @@ TEST(PullReader, UnsignedArrayReadsAsElementByElement) {
         "[[1]]", "{}", "5"}) {
     EXPECT_EQ(outcome(array, fast), outcome(array, general)) << array;
   }
+}
+
+// Expecting a key changes nothing but how fast it is found: the same keys,
+// the same faults at the same places, and `expected` only for the expected
+// text (which, written with escapes, may come as not expected).
+TEST(PullReader, ExpectedKeysReadAsAnyKey) {
+  const auto keys = [](std::string_view object, std::optional<std::string_view> expected, bool with_expectation) {
+    std::string found;
+    const ParseError error = error_of(object, [&](PullReader& in) {
+      in.begin_object();
+      for (;;) {
+        std::optional<std::string_view> key;
+        if (with_expectation) {
+          const std::optional<PullReader::Key> read = in.next_key(expected);
+          if (read) {
+            key = read->text;
+            found += read->expected ? "+" : "-";
+            if (read->expected && read->text != expected) in.fail("wrongly expected");
+          }
+        } else {
+          key = in.next_key();
+        }
+        if (!key) break;
+        found += std::string(*key) + "=" + std::to_string(in.u32()) + ";";
+      }
+    });
+    return std::pair{found, error.description()};
+  };
+  const auto without_marks = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == '+' || c == '-'; });
+    return text;
+  };
+  for (std::string_view object :
+       {"{}", "{\"ab\":1}", "{ \"ab\" : 1 , \"ab\":2}", "{\"a\":1,\"ab\":2,\"abc\":3}", "{\"a\\u0062\":1}",
+        "{\"\":1}", "{\"ab", "{\"ab\"", "{\"ab\" 1}", "{\"ab\":1,}", "{\"ab\":1 \"ab\":2}", "{ab:1}",
+        "{\"a\xC3\xA4\":1}", "{\"a\xC3\":1}", "{\"ab\":1.5}"}) {
+    for (std::optional<std::string_view> expected :
+         {std::optional<std::string_view>(), std::optional<std::string_view>("ab"),
+          std::optional<std::string_view>(""), std::optional<std::string_view>("a\xC3\xA4")}) {
+      auto [with, with_error] = keys(object, expected, true);
+      auto [plain, plain_error] = keys(object, expected, false);
+      EXPECT_EQ(without_marks(with), plain) << object;
+      EXPECT_EQ(with_error, plain_error) << object;
+    }
+  }
+  EXPECT_EQ(keys("{\"ab\":1,\"a\":2,\"ab\":3}", "ab", true).first, "+ab=1;-a=2;+ab=3;");
+}
+
+TEST(PullReader, TextsThatStringsHoldWithoutEscapes) {
+  using namespace std::string_view_literals;
+  for (std::string_view text : {""sv, "Hero 12"sv, "K\xC3\xA4rl"sv, "\xE2\x86\x92"sv})
+    EXPECT_TRUE(holds_without_escapes(text)) << text;
+  for (std::string_view text : {"a\"b"sv, "a\\b"sv, "a\nb"sv, "\0"sv, "\x1F"sv})
+    EXPECT_FALSE(holds_without_escapes(text)) << text;
 }
 
 TEST(PullReader, NamesTheValueFoundAndTheTypeExpected) {

@@ -25,10 +25,7 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
-std::u16string utf8_to_utf16(std::string_view utf8) {
-  std::u16string out;
-  out.resize(utf8.size());  // never more code units than bytes
-  char16_t* o = out.data();
+char16_t* utf8_to_utf16(std::string_view utf8, char16_t* o) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const unsigned char* end = p + utf8.size();
   while (p < end) {
@@ -62,8 +59,7 @@ std::u16string utf8_to_utf16(std::string_view utf8) {
       *o++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     }
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
-  return out;
+  return o;
 }
 
 }  // namespace draftcore

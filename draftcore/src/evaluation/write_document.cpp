@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
+#include <optional>
+#include <string>
 
 #include "evaluation/utf16.h"
 
@@ -57,18 +60,23 @@ ShortestDigits shortest_digits(double v) {
   return out;
 }
 
-}  // namespace
+// Room for any number text: 17 digits, 16 zeros or "0.0000", a sign, a
+// point, an exponent.
+constexpr std::size_t kNumberRoom = 48;
 
-void append_json_number(std::string& out, double v) {
+// Writes the JSON number text of v at `out`, which has kNumberRoom bytes;
+// returns the end.
+char* write_json_number(char* out, double v) {
+  const auto put = [&](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
   if (!std::isfinite(v)) {
-    out += "null";
-    return;
+    put("null");
+    return out;
   }
-  if (std::signbit(v)) out += '-';
+  if (std::signbit(v)) *out++ = '-';
   v = std::fabs(v);
   if (v == 0.0) {
-    out += "0.0";
-    return;
+    put("0.0");
+    return out;
   }
 
   // Lay the digits out as 0.d1..dn x 10^kk.
@@ -78,27 +86,34 @@ void append_json_number(std::string& out, double v) {
   const std::string_view all(shortest.digits, static_cast<std::size_t>(n));
 
   if (n <= kk && kk <= 16) {
-    out += all;
-    out.append(static_cast<std::size_t>(kk - n), '0');
-    out += ".0";
+    put(all);
+    out = std::fill_n(out, kk - n, '0');
+    put(".0");
   } else if (0 < kk && kk <= 16) {
-    out += all.substr(0, static_cast<std::size_t>(kk));
-    out += '.';
-    out += all.substr(static_cast<std::size_t>(kk));
+    put(all.substr(0, static_cast<std::size_t>(kk)));
+    *out++ = '.';
+    put(all.substr(static_cast<std::size_t>(kk)));
   } else if (-5 < kk && kk <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-kk), '0');
-    out += all;
+    put("0.");
+    out = std::fill_n(out, -kk, '0');
+    put(all);
   } else {
-    out += all[0];
+    *out++ = all[0];
     if (n > 1) {
-      out += '.';
-      out += all.substr(1);
+      *out++ = '.';
+      put(all.substr(1));
     }
-    out += 'e';
-    char exponent[8];
-    out.append(exponent, std::to_chars(exponent, exponent + sizeof exponent, kk - 1).ptr);
+    *out++ = 'e';
+    out = std::to_chars(out, out + 8, kk - 1).ptr;
   }
+  return out;
+}
+
+}  // namespace
+
+void append_json_number(std::string& out, double v) {
+  char text[kNumberRoom];
+  out.append(text, write_json_number(text, v));
 }
 
 namespace {
@@ -115,11 +130,11 @@ bool any_byte_needs_escape(std::uint64_t word) {
   return (below_space | has_zero_byte(word ^ (kOnes * '"')) | has_zero_byte(word ^ (kOnes * '\\'))) != 0;
 }
 
-}  // namespace
-
-void append_json_string(std::string& out, std::string_view s) {
+// The inside of a JSON string into `out`: runs of the text as they stand go
+// to out.text(), escapes to out.ascii().
+template <class Out>
+void write_json_string_body(Out& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
   std::size_t plain_from = 0;
   std::size_t i = 0;
   while (i < s.size()) {
@@ -133,41 +148,263 @@ void append_json_string(std::string& out, std::string_view s) {
     }
     const auto c = static_cast<unsigned char>(s[i++]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(s, plain_from, i - 1 - plain_from);
+    out.text(s.substr(plain_from, i - 1 - plain_from));
     plain_from = i;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+      case '"': out.ascii("\\\""); break;
+      case '\\': out.ascii("\\\\"); break;
+      case '\b': out.ascii("\\b"); break;
+      case '\t': out.ascii("\\t"); break;
+      case '\n': out.ascii("\\n"); break;
+      case '\f': out.ascii("\\f"); break;
+      case '\r': out.ascii("\\r"); break;
+      default: {
+        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+        out.ascii(std::string_view(escape, sizeof escape));
+      }
     }
   }
-  out.append(s, plain_from);
-  out += '"';
+  out.text(s.substr(plain_from));
 }
 
-namespace {
+// A string between quotation marks.
+template <class Out>
+void write_json_string(Out& out, std::string_view s) {
+  out.ascii('"');
+  write_json_string_body(out, s);
+  out.ascii('"');
+}
 
-// The writer for the document's records; `out` grows in one pass.
+// Writers' output: a small staging buffer in front of a string, so that the
+// many short texts of a document are copied inline and the string grows by
+// large appends. Appending to the string text by text was a good part of the
+// writer's cost.
+template <class Unit>
+class StagedText {
+ public:
+  explicit StagedText(std::basic_string<Unit>& out) : out_(out) {}
+  StagedText(const StagedText&) = delete;
+  StagedText& operator=(const StagedText&) = delete;
+  ~StagedText() { flush(); }
+
+  // Room for `count` units at the returned place; commit() what was written.
+  Unit* room(std::size_t count) {
+    if (kSize - used_ < count) flush();
+    return stage_ + used_;
+  }
+  void commit(Unit* end) { used_ = static_cast<std::size_t>(end - stage_); }
+  // Whether `count` units ever fit in the stage.
+  static constexpr bool fits(std::size_t count) { return count <= kSize; }
+
+  void flush() {
+    out_.append(stage_, used_);
+    used_ = 0;
+  }
+
+  std::basic_string<Unit>& string() { return out_; }
+
+ private:
+  static constexpr std::size_t kSize = 4096;
+  std::basic_string<Unit>& out_;
+  Unit stage_[kSize];
+  std::size_t used_ = 0;
+};
+
+// A fixed ASCII text of the format in both code unit types, made at compile
+// time: most of a document is such texts, and widening each as it is written
+// cost as much as the copy.
+template <std::size_t N>
+struct FixedText {
+  static constexpr std::size_t size = N - 1;  // without the terminating zero
+  char narrow[size];
+  char16_t wide[size];
+  // Implicit, so that a literal names it: text<"...">().
+  consteval FixedText(const char (&text)[N]) {
+    for (std::size_t i = 0; i < size; ++i) {
+      narrow[i] = text[i];
+      wide[i] = static_cast<char16_t>(text[i]);
+    }
+  }
+};
+
+// Copies a fixed text into the stage; its size is known when compiling.
+template <std::size_t Size, class Unit>
+void put_fixed(StagedText<Unit>& staged, const Unit* text) {
+  staged.commit(std::copy_n(text, Size, staged.room(Size)));
+}
+
+// Copies one code unit into the stage.
+template <class Unit>
+void put_unit(StagedText<Unit>& staged, Unit unit) {
+  Unit* at = staged.room(1);
+  *at = unit;
+  staged.commit(at + 1);
+}
+
+// Widens the longest start of `s` that is ASCII and needs no escape in a
+// JSON string into `out`; returns its length. Sixteen bytes a step with SSE2,
+// which every x86-64 processor has: the reasons' sentences are most of a
+// document.
+std::size_t widen_plain_ascii(std::string_view s, char16_t* out) {
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  // Widens the sixteen bytes at `at` if all are plain.
+  const auto block = [&](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+    // A signed comparison: bytes of 0x80 and above count as below the space.
+    const __m128i special = _mm_or_si128(_mm_cmplt_epi8(bytes, space),
+                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+    if (_mm_movemask_epi8(special) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    return true;
+  };
+  std::size_t i = 0;
+  while (i + 16 <= s.size() && block(i)) i += 16;
+  // The last few bytes as the end of a block that overlaps the one before.
+  if (i + 16 > s.size() && s.size() >= 16 && block(s.size() - 16)) return s.size();
+  for (; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    out[i] = c;
+  }
+  return i;
+}
+
+// ASCII text widened to code units.
+template <class Unit>
+Unit* widen(std::string_view ascii, Unit* out) {
+  return std::transform(ascii.begin(), ascii.end(), out, [](char c) { return static_cast<Unit>(c); });
+}
+
+// UTF-8 output: text goes out as it stands.
+class Utf8Output {
+ public:
+  explicit Utf8Output(std::string& out) : staged_(out) {}
+
+  void ascii(char c) { put_unit(staged_, c); }
+  void ascii(std::string_view s) { text(s); }
+  template <auto Text>
+  void fixed() { put_fixed<Text.size>(staged_, Text.narrow); }
+  void string(std::string_view s) { write_json_string(*this, s); }
+  void text(std::string_view s) {
+    if (!StagedText<char>::fits(s.size())) {
+      staged_.flush();
+      staged_.string().append(s);
+      return;
+    }
+    staged_.commit(std::copy(s.begin(), s.end(), staged_.room(s.size())));
+  }
+
+ private:
+  StagedText<char> staged_;
+};
+
+// The host's encoding: bytes while everything is ASCII; at the first text
+// that is not, what was written is widened once and writing goes on in
+// UTF-16 code units.
+class HostOutput {
+ public:
+  explicit HostOutput(DocumentText& out) : out_(out), narrow_(out.ascii) {
+    out_.ascii.clear();
+    out_.utf16.clear();
+    out_.wide = false;
+  }
+
+  template <auto Text>
+  void fixed() {
+    if (wide_) {
+      put_fixed<Text.size>(*wide_, Text.wide);
+    } else {
+      put_fixed<Text.size>(narrow_, Text.narrow);
+    }
+  }
+  void ascii(char c) {
+    if (wide_) {
+      put_unit(*wide_, static_cast<char16_t>(c));
+    } else {
+      put_unit(narrow_, c);
+    }
+  }
+  void ascii(std::string_view s) {
+    if (wide_) {
+      if (!StagedText<char16_t>::fits(s.size())) return wide_text(s);
+      wide_->commit(widen(s, wide_->room(s.size())));
+    } else if (StagedText<char>::fits(s.size())) {
+      narrow_.commit(std::copy(s.begin(), s.end(), narrow_.room(s.size())));
+    } else {
+      narrow_.flush();
+      out_.ascii.append(s);
+    }
+  }
+  // A JSON string of valid UTF-8. Once the output is wide, a string's plain
+  // ASCII start (mostly all of it) is checked and widened in one pass.
+  void string(std::string_view s) {
+    if (!wide_ || !StagedText<char16_t>::fits(s.size() + 2)) return write_json_string(*this, s);
+    char16_t* out = wide_->room(s.size() + 2);
+    *out++ = u'"';
+    const std::size_t i = widen_plain_ascii(s, out);
+    out += i;
+    wide_->commit(out);
+    if (i < s.size()) write_json_string_body(*this, s.substr(i));
+    ascii('"');
+  }
+
+  // Valid UTF-8.
+  void text(std::string_view s) {
+    if (!wide_) {
+      if (is_ascii(s)) return ascii(s);
+      go_wide();
+    }
+    wide_text(s);
+  }
+
+ private:
+  void wide_text(std::string_view s) {
+    // Never more code units than bytes.
+    if (StagedText<char16_t>::fits(s.size())) {
+      wide_->commit(utf8_to_utf16(s, wide_->room(s.size())));
+      return;
+    }
+    wide_->flush();
+    std::u16string& out = out_.utf16;
+    const std::size_t start = out.size();
+    out.resize(start + s.size());
+    out.resize(static_cast<std::size_t>(utf8_to_utf16(s, out.data() + start) - out.data()));
+  }
+
+  void go_wide() {
+    narrow_.flush();
+    out_.wide = true;
+    out_.utf16.reserve(out_.ascii.capacity());
+    wide_.emplace(out_.utf16);
+    for (std::size_t at = 0; at < out_.ascii.size(); at += kWidenStep) {
+      const std::string_view part = std::string_view(out_.ascii).substr(at, kWidenStep);
+      wide_->commit(widen(part, wide_->room(part.size())));
+    }
+  }
+
+  static constexpr std::size_t kWidenStep = 1024;
+  DocumentText& out_;
+  StagedText<char> narrow_;
+  std::optional<StagedText<char16_t>> wide_;
+};
+
+// The writer for the document's records; the text is written in one pass.
+template <class Out>
 class DocumentWriter {
  public:
-  explicit DocumentWriter(std::string& out) : out_(out) {}
+  explicit DocumentWriter(Out& out) : out_(out) {}
 
   void document(const EvaluationDocument& document) {
-    out_ += "{\"heroes\":[";
+    text<"{\"heroes\":[">();
     list(document.heroes, [&](const HeroEvaluation& hero) { evaluation(hero); });
-    out_ += "],\"team1\":";
+    text<"],\"team1\":">();
     team(document.teams.player);
-    out_ += ",\"team2\":";
+    text<",\"team2\":">();
     team(document.teams.enemy);
-    out_ += ",\"pickOutput\":[0.0,0.0,0.0,0.0]}";
+    text<",\"pickOutput\":[0.0,0.0,0.0,0.0]}">();
   }
 
  private:
@@ -176,167 +413,193 @@ class DocumentWriter {
   void list(const Range& items, WriteItem write_item) {
     bool first = true;
     for (const auto& item : items) {
-      if (!first) out_ += ',';
+      if (!first) out_.ascii(',');
       first = false;
       write_item(item);
     }
   }
 
-  void number(double v) { append_json_number(out_, v); }
-  void string(std::string_view s) { append_json_string(out_, s); }
+  // Fixed texts of the format, all ASCII.
+  template <FixedText Text>
+  void text() { out_.template fixed<Text>(); }
+  void text(std::string_view s) { out_.ascii(s); }
+  void text(char c) { out_.ascii(c); }
+  void number(double v) {
+    char digits[kNumberRoom];
+    text(std::string_view(digits, static_cast<std::size_t>(write_json_number(digits, v) - digits)));
+  }
+  void integer(std::uint32_t v) {
+    char digits[16];
+    text(std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
+  }
+  void string(std::string_view s) { out_.string(s); }
 
   void names(const NameList& names) {
-    out_ += '[';
+    text('[');
     list(names, [&](const std::string& name) { string(name); });
-    out_ += ']';
+    text(']');
   }
 
   void optional_names(const std::optional<NameList>& names) {
     if (names) {
       this->names(*names);
     } else {
-      out_ += "null";
+      text<"null">();
     }
   }
 
   void tags(const std::vector<Tag>& tags) {
-    out_ += '[';
+    text('[');
     list(tags, [&](const Tag& tag) {
-      out_ += "{\"tagName\":";
+      text<"{\"tagName\":">();
       string(tag.tag_name);
-      out_ += ",\"ratio\":";
+      text<",\"ratio\":">();
       if (tag.ratio) {
         number(*tag.ratio);
       } else {
-        out_ += "null";
+        text<"null">();
       }
-      out_ += ",\"hero\":";
+      text<",\"hero\":">();
       optional_names(tag.hero);
-      out_ += '}';
+      text('}');
     });
-    out_ += ']';
+    text(']');
   }
 
   void record(const std::optional<PlayerWinRate>& record) {
     if (!record) {
-      out_ += "null";
+      text<"null">();
       return;
     }
-    char digits[16];
-    out_ += "{\"games\":";
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, record->games).ptr);
-    out_ += ",\"wins\":";
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, record->wins).ptr);
-    out_ += '}';
+    text<"{\"games\":">();
+    integer(record->games);
+    text<",\"wins\":">();
+    integer(record->wins);
+    text('}');
   }
 
   void evaluation(const HeroEvaluation& evaluation) {
     const HeroDetail& hero = *evaluation.hero;
-    out_ += "{\"hero_detail\":{\"name\":";
+    text<"{\"hero_detail\":{\"name\":">();
     string(hero.name);
-    out_ += ",\"directCounters\":";
+    text<",\"directCounters\":">();
     tags(hero.direct_counters);
-    out_ += ",\"providesToTeam\":";
+    text<",\"providesToTeam\":">();
     tags(hero.provides_to_team);
-    out_ += ",\"requiresFromTeam\":";
+    text<",\"requiresFromTeam\":">();
     tags(hero.requires_from_team);
-    out_ += ",\"requiresFromEnemy\":";
+    text<",\"requiresFromEnemy\":">();
     tags(hero.requires_from_enemy);
-    out_ += ",\"farmRequirement\":";
+    text<",\"farmRequirement\":">();
     number(hero.farm_requirement);
-    out_ += ",\"powerCurve\":[";
+    text<",\"powerCurve\":[">();
     list(hero.power_curve, [&](double v) { number(v); });
-    out_ += "],\"forbiddenRoles\":";
+    text<"],\"forbiddenRoles\":">();
     optional_names(hero.forbidden_roles);
-    out_ += ",\"playerWinRate\":";
+    text<",\"playerWinRate\":">();
     record(hero.player_win_rate);
-    out_ += ",\"playerWinRateAgainst\":";
+    text<",\"playerWinRateAgainst\":">();
     record(hero.player_win_rate_against);
-    out_ += ",\"heroGlobalWinRate\":";
+    text<",\"heroGlobalWinRate\":">();
     number(evaluation.hero_global_win_rate);
-    out_ += ",\"heroGameWinRate\":";
+    text<",\"heroGameWinRate\":">();
     number(evaluation.hero_game_win_rate);
-    out_ += "},\"scoring\":[";
+    text<"},\"scoring\":[">();
     list(evaluation.scoring, [&](const FactorScore& score) { factor(score); });
-    out_ += "],\"total_score\":";
+    text<"],\"total_score\":">();
     number(evaluation.total_score);
-    out_ += '}';
+    text('}');
   }
 
   void factor(const FactorScore& score) {
-    out_ += "{\"id\":";
+    text<"{\"id\":">();
     string(score.id);
-    out_ += ",\"label_string\":";
+    text<",\"label_string\":">();
     string(score.label_string);
-    out_ += ",\"raw_score\":";
+    text<",\"raw_score\":">();
     number(score.raw_score);
-    out_ += ",\"score_reasons\":{";
+    text<",\"score_reasons\":{">();
     list(score.score_reasons, [&](const ReasonMap::Entry& entry) {
       string(entry.key);
-      out_ += ':';
+      text(':');
       reason(entry.reason);
     });
-    out_ += "}}";
+    text<"}}">();
   }
 
   void reason(const ScoreReason& reason) {
-    out_ += "{\"point_shift\":";
+    text<"{\"point_shift\":">();
     number(reason.point_shift);
-    out_ += ",\"friendly_contributors\":";
+    text<",\"friendly_contributors\":">();
     names(reason.friendly_contributors);
-    out_ += ",\"enemy_contributors\":";
+    text<",\"enemy_contributors\":">();
     names(reason.enemy_contributors);
-    out_ += ",\"label_string\":";
+    text<",\"label_string\":">();
     string(reason.label_string);
-    out_ += ",\"display_string\":";
+    text<",\"display_string\":">();
     string(reason.display_string);
-    out_ += '}';
+    text('}');
   }
 
   void team(const TeamAnalysis& team) {
-    out_ += "{\"members\":";
+    text<"{\"members\":">();
     names(team.members);
-    out_ += ",\"team_type\":";
-    out_ += team.team_type == TeamType::PlayerTeam ? "\"PlayerTeam\"" : "\"EnemyTeam\"";
-    out_ += ",\"raw_provides\":";
+    text<",\"team_type\":">();
+    if (team.team_type == TeamType::PlayerTeam) {
+      text<"\"PlayerTeam\"">();
+    } else {
+      text<"\"EnemyTeam\"">();
+    }
+    text<",\"raw_provides\":">();
     tags(team.raw_provides);
-    out_ += ",\"raw_requires\":";
+    text<",\"raw_requires\":">();
     tags(team.raw_requires);
-    out_ += ",\"raw_countered_by\":";
+    text<",\"raw_countered_by\":">();
     tags(team.raw_countered_by);
-    out_ += ",\"net_requires\":";
+    text<",\"net_requires\":">();
     tags(team.net_requires);
-    out_ += ",\"unmet_counters\":";
+    text<",\"unmet_counters\":">();
     tags(team.unmet_counters);
-    out_ += ",\"team_power_curve\":{\"laning\":";
+    text<",\"team_power_curve\":{\"laning\":">();
     number(team.team_power_curve.laning);
-    out_ += ",\"early\":";
+    text<",\"early\":">();
     number(team.team_power_curve.early);
-    out_ += ",\"mid\":";
+    text<",\"mid\":">();
     number(team.team_power_curve.mid);
-    out_ += ",\"late\":";
+    text<",\"late\":">();
     number(team.team_power_curve.late);
-    out_ += "},\"net_draft_win_rate\":";
+    text<"},\"net_draft_win_rate\":">();
     number(team.net_draft_win_rate);
-    out_ += '}';
+    text('}');
   }
 
-  std::string& out_;
+  Out& out_;
 };
+
+// What a document of this many heroes takes, so that the text grows at most once or twice.
+std::size_t expected_size(const EvaluationDocument& document) { return 4096 + document.heroes.size() * 4096; }
 
 }  // namespace
 
+void append_json_string(std::string& out, std::string_view s) {
+  Utf8Output output(out);
+  write_json_string(output, s);
+}
+
 std::string write_document(const EvaluationDocument& document) {
   std::string out;
-  out.reserve(4096 + document.heroes.size() * 4096);
-  DocumentWriter(out).document(document);
+  out.reserve(expected_size(document));
+  {
+    Utf8Output output(out);
+    DocumentWriter(output).document(document);
+  }
   return out;
 }
 
 void write_document(const EvaluationDocument& document, DocumentText& out) {
-  out.ascii = write_document(document);
-  out.wide = !is_ascii(out.ascii);
-  if (out.wide) out.utf16 = utf8_to_utf16(out.ascii);
+  out.ascii.reserve(expected_size(document));
+  HostOutput output(out);
+  DocumentWriter(output).document(document);
 }
 
 }  // namespace draftcore

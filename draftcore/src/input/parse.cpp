@@ -183,11 +183,12 @@ void read_pair_table(PullReader& in, InputPayload& out) {
   in.begin_object();
   while (std::optional<std::string_view> hero_key = in.next_key()) {
     hero = rates.intern(*hero_key, hero + 1);
-    std::uint32_t other = 0;
     in.begin_object();
-    while (std::optional<std::string_view> other_key = in.next_key()) {
-      other = rates.intern(*other_key, row.empty() ? 0 : other + 1);
-      row.push_back({other, in.f64()});
+    // Rows usually name the heroes in the order of the first: the name after
+    // the previous one's is looked for first, and found without hashing.
+    for (std::uint32_t next = 0; std::optional<PullReader::Key> key = in.next_key(rates.plain_name(next));
+         next = row.back().other + 1) {
+      row.push_back({key->expected ? next : rates.intern(key->text), in.f64()});
     }
     // The rows of one table are usually equally long, so the next row is
     // reserved at the size of this one.

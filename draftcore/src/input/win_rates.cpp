@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "json_pull.h"
+
 namespace draftcore {
 namespace {
 
@@ -13,26 +15,28 @@ void ensure_slot(std::vector<T>& slots, std::uint32_t index) {
 }  // namespace
 
 std::uint32_t WinRates::intern(std::string_view name, std::uint32_t guess) {
-  if (guess < names_.size() && *names_[guess] == name) return guess;
+  if (guess < names_.size() && *names_[guess].text == name) return guess;
   if (auto it = numbers_.find(name); it != numbers_.end()) return it->second;
   const auto number = static_cast<std::uint32_t>(names_.size());
-  names_.push_back(&numbers_.emplace(name, number).first->first);
+  names_.push_back({&numbers_.emplace(name, number).first->first, json::holds_without_escapes(name)});
   return number;
 }
 
 void WinRates::set_row(PairTable table, std::uint32_t hero, std::vector<Entry> entries) {
-  const auto by_other = [](const Entry& a, const Entry& b) { return a.other < b.other; };
   // Rows usually list the heroes in the order the first row did, which is
-  // the numbering order, so most rows are sorted already.
-  if (!std::is_sorted(entries.begin(), entries.end(), by_other))
+  // the numbering order: strictly increasing, nothing to sort or drop.
+  const auto not_before = [](const Entry& a, const Entry& b) { return a.other >= b.other; };
+  if (std::adjacent_find(entries.begin(), entries.end(), not_before) != entries.end()) {
+    const auto by_other = [](const Entry& a, const Entry& b) { return a.other < b.other; };
     std::stable_sort(entries.begin(), entries.end(), by_other);
-  // Keep the last of each run of equal numbers.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (kept > 0 && entries[kept - 1].other == entries[i].other) --kept;
-    entries[kept++] = entries[i];
+    // Keep the last of each run of equal numbers.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (kept > 0 && entries[kept - 1].other == entries[i].other) --kept;
+      entries[kept++] = entries[i];
+    }
+    entries.resize(kept);
   }
-  entries.resize(kept);
 
   auto& rows = rows_[static_cast<std::size_t>(table)];
   ensure_slot(rows, hero);

@@ -31,6 +31,12 @@ class WinRates {
   // in the same order row after row, so the caller's guess (the number after
   // the previous name's) is checked first and saves the hashed lookup.
   std::uint32_t intern(std::string_view name, std::uint32_t guess = 0);
+  // The name of `number`, when it has one that a JSON key holds without
+  // escapes: what a reader can look for before reading the key.
+  std::optional<std::string_view> plain_name(std::uint32_t number) const {
+    if (number >= names_.size() || !names_[number].plain) return std::nullopt;
+    return *names_[number].text;
+  }
 
   // Replaces the row of `hero` in `table`; of several entries for one other
   // hero the last counts.
@@ -50,8 +56,13 @@ class WinRates {
   std::optional<std::uint32_t> number_of(std::string_view name) const;
   const Row* row(PairTable table, std::string_view hero) const;
 
+  struct Name {
+    const std::string* text;  // a key of numbers_
+    bool plain;               // holds_without_escapes(*text)
+  };
+
   NameMap<std::uint32_t> numbers_;
-  std::vector<const std::string*> names_;                 // by number; keys of numbers_
+  std::vector<Name> names_;                               // by number
   std::array<std::vector<std::optional<Row>>, 2> rows_;  // by table, then by hero number
   std::vector<std::optional<double>> solo_;               // by hero number
 };

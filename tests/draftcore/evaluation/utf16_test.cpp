@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace draftcore {
 namespace {
+
+std::u16string to_utf16(std::string_view utf8) {
+  std::u16string out(utf8.size(), u'\0');
+  out.resize(static_cast<std::size_t>(utf8_to_utf16(utf8, out.data()) - out.data()));
+  return out;
+}
 
 TEST(Utf16, ConvertsEverySequenceLengthInsideAndAcrossAsciiRuns) {
   const struct {
@@ -20,7 +28,7 @@ TEST(Utf16, ConvertsEverySequenceLengthInsideAndAcrossAsciiRuns) {
       {"\xEF\xBF\xBF\xC2\x80", u"\uFFFF\u0080", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(utf8_to_utf16(c.utf8), c.utf16) << c.utf8;
+    EXPECT_EQ(to_utf16(c.utf8), c.utf16) << c.utf8;
     EXPECT_EQ(is_ascii(c.utf8), c.ascii) << c.utf8;
   }
   EXPECT_TRUE(is_ascii(std::string(100, 'x')));

@@ -1,11 +1,15 @@
 #include "evaluation/write_document.h"
 
+#include "evaluation/utf16.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -157,6 +161,82 @@ TEST(WriteDocument, CandidateWithEveryFieldInOrder) {
       R"("enemy_contributors":["Lina"],"label_string":"countered by Lina","display_string":)"
       R"("Loses 0 as countered by Lina"}}}],"total_score":0.0}],"team1":)";
   EXPECT_EQ(text.substr(0, expected_hero.size()), expected_hero);
+}
+
+// A document of `count` heroes, named by `name_of`, with a long reason each.
+struct NamedHeroes {
+  std::vector<HeroDetail> heroes;
+  EvaluationDocument document;
+};
+
+NamedHeroes named_heroes(int count, const std::function<std::string(int)>& name_of) {
+  NamedHeroes out;
+  out.heroes.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    HeroDetail& hero = out.heroes[static_cast<std::size_t>(i)];
+    hero.name = name_of(i);
+    ReasonMap reasons;
+    ScoreReason reason;
+    reason.label_string = hero.name;
+    reason.display_string = std::string(300, 'x') + " \"" + hero.name + "\"\n";
+    reasons.insert_or_assign(hero.name, std::move(reason));
+    HeroEvaluation evaluation;
+    evaluation.hero = &hero;
+    evaluation.scoring.push_back(FactorScore{"id", "label", std::move(reasons), 1.5});
+    out.document.heroes.push_back(std::move(evaluation));
+  }
+  return out;
+}
+
+std::u16string utf16_of(std::string_view utf8) {
+  std::u16string out(utf8.size(), u'\0');
+  out.resize(static_cast<std::size_t>(utf8_to_utf16(utf8, out.data()) - out.data()));
+  return out;
+}
+
+// The host's form holds the same text as the UTF-8 one: bytes while all of it
+// is ASCII, else UTF-16 code units from the start, wherever the first other
+// character stands, also when a reused result held the other form before.
+TEST(WriteDocument, HostTextIsTheUtf8TextInTheEncodingItNeeds) {
+  const struct {
+    const char* what;
+    int count;
+    std::function<std::string(int)> name_of;
+    bool wide;
+  } cases[] = {
+      {"all ASCII", 40, [](int i) { return "Hero " + std::to_string(i); }, false},
+      {"first name", 40, [](int i) { return i == 0 ? "K\xC3\xA4rl" : "Hero " + std::to_string(i); }, true},
+      {"late name", 40, [](int i) { return i == 37 ? "Hero \xF0\x9F\x98\x80" : "Hero " + std::to_string(i); }, true},
+      {"all names", 40, [](int i) { return "\xE2\x86\x92 " + std::to_string(i); }, true},
+      {"long name", 3, [](int i) { return std::string(10001, 'a') + (i == 2 ? "\xC3\xA4" : ""); }, true},
+  };
+  DocumentText text;
+  // The second round writes into the buffers the first left, of either form.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      const NamedHeroes draft = named_heroes(c.count, c.name_of);
+      const std::string utf8 = write_document(draft.document);
+      write_document(draft.document, text);
+      EXPECT_EQ(text.wide, c.wide) << c.what;
+      if (c.wide) {
+        EXPECT_EQ(text.utf16, utf16_of(utf8)) << c.what;
+      } else {
+        EXPECT_EQ(text.ascii, utf8) << c.what;
+      }
+    }
+  }
+}
+
+// Steady-state calls write into the buffers the result already has.
+TEST(WriteDocument, HostTextReusesItsBuffers) {
+  const NamedHeroes draft = named_heroes(200, [](int i) { return i == 100 ? "\xE2\x86\x92" : "Hero"; });
+  DocumentText text;
+  write_document(draft.document, text);
+  const char16_t* const wide_buffer = text.utf16.data();
+  const char* const narrow_buffer = text.ascii.data();
+  write_document(draft.document, text);
+  EXPECT_EQ(text.utf16.data(), wide_buffer);
+  EXPECT_EQ(text.ascii.data(), narrow_buffer);
 }
 
 }  // namespace
