@@ -104,6 +104,23 @@ TEST(PullReader, DescriptionNamesReasonLineAndColumn) {
   EXPECT_STREQ(error.what(), "expected value at line 3 column 3");
 }
 
+TEST(PullReader, DescriptionKeepsEverythingAfterANul) {
+  const ParseError error(std::string("a\0b", 3), 2, 7);
+  EXPECT_EQ(error.description(), std::string("a\0b at line 2 column 7", 22));
+}
+
+TEST(Escaped, WritesTextAsTheBodyOfAJsonString) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"plain `text` \"quoted\"", "plain `text` \"quoted\""},
+      {std::string_view("a\0b", 3), "a\\u0000b"},
+      {"1\n2\r3\t4\b5\f6", "1\\n2\\r3\\t4\\b5\\f6"},
+      {"\x01\x1F\x7F", "\\u0001\\u001f\\u007f"},
+      {"back\\slash", "back\\\\slash"},
+      {"h\xC3\xA9 \xE2\x82\xAC", "h\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(escaped(text), expected) << text;
+}
+
 TEST(PullReader, AcceptsJsonWhitespaceAroundTokens) {
   EXPECT_NO_THROW(read_document(" \t\r\n[ 1 ,\t{ \"a\" :\r\n null } , \"x\" ]\r\n\t "));
   EXPECT_NO_THROW(read_document("[true,false,null,-0,0,1e0,1E+2,1e-2,0.5,[],{},\"\"]"));
