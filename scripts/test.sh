@@ -22,8 +22,8 @@ cmake --build --preset native -j "$(nproc)"
 stage "C++ unit tests"
 ctest --preset native -j "$(nproc)" | tee "$logs/ctest-native"
 
-stage "addon tests (Node.js)"
-node --test tests/addon | tee "$logs/node"
+stage "addon tests and JSON conformance (Node.js)"
+node --test tests/addon tests/json | tee "$logs/node"
 
 stage "sanitizer build and C++ unit tests"
 cmake --preset sanitize >/dev/null
