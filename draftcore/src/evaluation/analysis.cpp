@@ -11,26 +11,28 @@ namespace {
 
 using TagList = std::vector<Tag> HeroDetail::*;
 
-// The first configuration of each name, found by hashing: a team may name
-// thousands of heroes, and a scan of "heroConfigs" per member made the
-// analysis quadratic.
-using FirstConfigs = std::unordered_map<std::string_view, const HeroDetail*>;
-
-FirstConfigs first_configs(const InputPayload& payload) {
-  FirstConfigs first;
-  first.reserve(payload.hero_configs.size());
-  for (const HeroDetail& hero : payload.hero_configs) first.try_emplace(hero.name, &hero);
-  return first;
-}
-
 // Copies of the tags in list `field` of every member that has a configuration,
 // members in order.
-std::vector<Tag> collect(const FirstConfigs& configs, const NameList& team, TagList field) {
+std::vector<Tag> collect(const InputPayload& payload, const DraftAnalysis& analysis, const NameList& team,
+                         TagList field) {
   std::vector<Tag> tags;
   for (const std::string& member : team)
-    if (auto hero = configs.find(member); hero != configs.end())
-      tags.insert(tags.end(), (hero->second->*field).begin(), (hero->second->*field).end());
+    if (const HeroDetail* hero = first_config(payload, analysis, member))
+      tags.insert(tags.end(), (hero->*field).begin(), (hero->*field).end());
   return tags;
+}
+
+TagIndex index_tags(const std::vector<Tag>& tags) {
+  TagIndex at;
+  at.reserve(tags.size());
+  for (std::size_t i = 0; i < tags.size(); ++i) at[tags[i].tag_name].push_back(i);
+  return at;
+}
+
+void index_team(TeamAnalysis& team) {
+  team.raw_provides_at = index_tags(team.raw_provides);
+  team.net_requires_at = index_tags(team.net_requires);
+  team.unmet_counters_at = index_tags(team.unmet_counters);
 }
 
 // What is left of `wanted` once `offered` is subtracted tag by tag; only the
@@ -143,9 +145,10 @@ struct TeamTags {
   std::vector<Tag> countered_by;
 };
 
-TeamTags team_tags(const FirstConfigs& configs, const NameList& team) {
-  return {collect(configs, team, &HeroDetail::provides_to_team), collect(configs, team, &HeroDetail::requires_from_team),
-          collect(configs, team, &HeroDetail::requires_from_enemy)};
+TeamTags team_tags(const InputPayload& payload, const DraftAnalysis& analysis, const NameList& team) {
+  return {collect(payload, analysis, team, &HeroDetail::provides_to_team),
+          collect(payload, analysis, team, &HeroDetail::requires_from_team),
+          collect(payload, analysis, team, &HeroDetail::requires_from_enemy)};
 }
 
 TeamAnalysis analyse_team(const InputPayload& payload, const NameList& team, TeamType type, const TeamTags& tags,
@@ -163,22 +166,47 @@ TeamAnalysis analyse_team(const InputPayload& payload, const NameList& team, Tea
   return analysis;
 }
 
+void index_configs(const InputPayload& payload, DraftAnalysis& analysis) {
+  analysis.first_config.clear();
+  analysis.first_config.reserve(payload.hero_configs.size());
+  for (std::size_t i = 0; i < payload.hero_configs.size(); ++i)
+    analysis.first_config.try_emplace(payload.hero_configs[i].name, i);
+}
+
 }  // namespace
+
+void index_analysis(const InputPayload& payload, DraftAnalysis& analysis) {
+  index_configs(payload, analysis);
+  index_team(analysis.player);
+  index_team(analysis.enemy);
+}
+
+std::span<const std::size_t> tags_named(const TagIndex& at, std::string_view name) {
+  const auto found = at.find(name);
+  return found == at.end() ? std::span<const std::size_t>{} : found->second;
+}
+
+const HeroDetail* first_config(const InputPayload& payload, const DraftAnalysis& analysis, std::string_view name) {
+  const auto found = analysis.first_config.find(name);
+  return found == analysis.first_config.end() ? nullptr : &payload.hero_configs[found->second];
+}
 
 DraftAnalysis analyse_draft(const InputPayload& payload, WarningLog& log) {
   const NameList& P = payload.player_current_team;
   const NameList& E = payload.enemy_current_team;
 
-  const FirstConfigs configs = first_configs(payload);
-  TeamTags player_tags = team_tags(configs, P);
+  DraftAnalysis analysis;
+  index_configs(payload, analysis);
+  TeamTags player_tags = team_tags(payload, analysis, P);
   for (const std::string& requirement : payload.default_requirements)
     player_tags.required.push_back(Tag{requirement, 1.0, NameList{"default"}});
-  const TeamTags enemy_tags = team_tags(configs, E);
+  const TeamTags enemy_tags = team_tags(payload, analysis, E);
 
   // The player's team first, for the order of its warnings.
-  DraftAnalysis analysis;
   analysis.player = analyse_team(payload, P, TeamType::PlayerTeam, player_tags, E, enemy_tags.provides, log);
   analysis.enemy = analyse_team(payload, E, TeamType::EnemyTeam, enemy_tags, P, player_tags.provides, log);
+  index_team(analysis.player);
+  index_team(analysis.enemy);
   return analysis;
 }
 
