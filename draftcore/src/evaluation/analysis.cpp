@@ -171,6 +171,11 @@ void index_configs(const InputPayload& payload, DraftAnalysis& analysis) {
   analysis.first_config.reserve(payload.hero_configs.size());
   for (std::size_t i = 0; i < payload.hero_configs.size(); ++i)
     analysis.first_config.try_emplace(payload.hero_configs[i].name, i);
+  analysis.player_picks.clear();
+  for (const std::string& name : payload.player_current_team) ++analysis.player_picks[name];
+  analysis.player_team_configs.clear();
+  for (std::size_t i = 0; i < payload.hero_configs.size(); ++i)
+    if (analysis.player_picks.contains(payload.hero_configs[i].name)) analysis.player_team_configs.push_back(i);
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ struct DraftAnalysis {
   TeamAnalysis enemy;
   // The position in "heroConfigs" of each name's first configuration.
   NameMap<std::size_t> first_config;
+  // How often the player's team names each name.
+  NameMap<std::size_t> player_picks;
+  // The positions in "heroConfigs" of the configurations whose name the
+  // player's team holds, in that order.
+  std::vector<std::size_t> player_team_configs;
 };
 
 // Fills the lookups of both teams and of the configurations; analyse_draft
