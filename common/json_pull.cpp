@@ -69,11 +69,42 @@ bool holds_without_escapes(std::string_view text) {
                      [](char c) { return is_plain_string_byte(c) || static_cast<unsigned char>(c) >= 0x80; });
 }
 
+std::string escaped(std::string_view text) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F && c != '\\') {
+      out.push_back(c);
+      continue;
+    }
+    out.push_back('\\');
+    switch (c) {
+      case '\\': out.push_back('\\'); break;
+      case '\b': out.push_back('b'); break;
+      case '\f': out.push_back('f'); break;
+      case '\n': out.push_back('n'); break;
+      case '\r': out.push_back('r'); break;
+      case '\t': out.push_back('t'); break;
+      default: out.append({'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]});
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string describe(std::string_view reason, std::size_t line, std::size_t column) {
+  return concat({reason, " at line ", std::to_string(line), " column ", std::to_string(column)});
+}
+
+}  // namespace
+
 ParseError::ParseError(std::string reason, std::size_t line, std::size_t column)
-    : std::runtime_error(concat({reason, " at line ", std::to_string(line), " column ", std::to_string(column)})),
-      reason_(std::move(reason)),
-      line_(line),
-      column_(column) {}
+    : std::runtime_error(describe(reason, line, column)), reason_(std::move(reason)), line_(line), column_(column) {}
+
+std::string ParseError::description() const { return describe(reason_, line_, column_); }
 
 // The text of one number as it stands, with what its form says about it.
 struct PullReader::NumberText {

@@ -28,6 +28,11 @@ std::string concat(std::initializer_list<std::string_view> parts);
 // quotation mark, backslash or control character.
 bool holds_without_escapes(std::string_view text);
 
+// The text as the body of a JSON string writes it: the backslash and the
+// control characters escaped ("\\", "\n", "\u0000", ...). Failure reasons echo
+// decoded texts this way, so that a reason is always one whole line.
+std::string escaped(std::string_view text);
+
 enum class ValueKind : std::uint8_t { Null, Boolean, Number, String, Array, Object };
 
 class ParseError : public std::runtime_error {
@@ -37,8 +42,9 @@ class ParseError : public std::runtime_error {
   const std::string& reason() const noexcept { return reason_; }
   std::size_t line() const noexcept { return line_; }
   std::size_t column() const noexcept { return column_; }
-  // "<reason> at line L column C".
-  std::string description() const { return what(); }
+  // "<reason> at line L column C", built from the parts rather than what(),
+  // which a NUL in the reason would cut short.
+  std::string description() const;
 
  private:
   std::string reason_;

@@ -27,8 +27,8 @@ stage "Linux programs against X11 windows under Xvfb"
 # Its failures are counted in the total below rather than stopping the run.
 tests/x11/run-x11-tests.sh build/native | tee "$logs/x11" || true
 
-stage "addon tests (Node.js)"
-node --test tests/addon | tee "$logs/node"
+stage "addon tests and JSON conformance (Node.js)"
+node --test tests/addon tests/json | tee "$logs/node"
 
 stage "sanitizer build and C++ unit tests"
 cmake --preset sanitize >/dev/null

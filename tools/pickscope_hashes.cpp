@@ -12,6 +12,7 @@
 #include "library_text.h"
 #include "png_read.h"
 #include "tool_support.h"
+#include "utf8.h"
 
 namespace pickscope {
 namespace {
@@ -25,6 +26,8 @@ constexpr std::string_view kUsage =
     "  pickscope-hashes build DIR -o hashes.json\n"
     "      Writes a hash library with an entry for every PNG file in DIR, in\n"
     "      file-name order. Nothing is written if any of them cannot be read.\n"
+    "      A file whose name is not valid UTF-8 is skipped with a warning.\n"
+    "  Exit status: 0 on success, 1 when a file or folder fails, 2 for usage.\n"
     "  pickscope-hashes --help\n";
 
 // The library entry for one picture file, or the reason it cannot be made.
@@ -39,12 +42,30 @@ std::string utf8_file_name(const std::filesystem::path& file) {
   return {reinterpret_cast<const char*>(name.data()), name.size()};
 }
 
+// The path for a diagnostic: as it stands when it is valid UTF-8, else with
+// every byte above ASCII written as \xNN, so no invalid text is written.
+std::string shown_path(const std::filesystem::path& file) {
+  const std::u8string bytes = file.u8string();
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (is_valid_utf8(text)) return std::string(text);
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) shown.push_back(c);
+    else shown.append({'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]});
+  }
+  return shown;
+}
+
 EntryResult entry_for(const std::filesystem::path& file) {
+  const std::string name = utf8_file_name(file);
+  if (!is_valid_utf8(name)) return {{}, "the file name is not valid UTF-8"};
   std::string error;
   const std::optional<Image> picture = read_png(file, error);
   if (!picture) return {{}, error};
   try {
-    return {library_entry(utf8_file_name(file), fingerprint(*picture, kColorStripCount)), {}};
+    return {library_entry(name, fingerprint(*picture, kColorStripCount)), {}};
   } catch (const FatalError& failure) {
     return {{}, failure.what()};
   }
@@ -57,7 +78,7 @@ int print_fingerprints(const std::vector<std::string>& files) {
     if (result.error.empty()) {
       std::cout << result.entry << '\n';
     } else {
-      std::cerr << kTool << ": " << file << ": " << result.error << '\n';
+      std::cerr << kTool << ": " << shown_path(file) << ": " << result.error << '\n';
       status = 1;
     }
   }
@@ -71,20 +92,32 @@ bool is_png_name(const std::filesystem::path& file) {
   return extension == ".png";
 }
 
+// Diagnostic "<tool>: <path>: <message>"; gives the failure status.
+int fail(const std::filesystem::path& path, std::string_view message) {
+  std::cerr << kTool << ": " << shown_path(path) << ": " << message << '\n';
+  return 1;
+}
+
 int build_library(const std::filesystem::path& directory, const std::filesystem::path& output) {
   std::vector<std::filesystem::path> files;
+  // Every file-system call reports through an error code: a symbolic-link
+  // loop or a vanished file is a diagnostic, not an exception.
   std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(directory, error)) {
-    if (item.is_regular_file() && is_png_name(item.path())) files.push_back(item.path());
+  std::filesystem::directory_iterator item(directory, error);
+  for (; !error && item != std::filesystem::directory_iterator(); item.increment(error)) {
+    const std::filesystem::path& file = item->path();
+    if (!is_png_name(file)) continue;
+    const bool regular = item->is_regular_file(error);
+    if (error) return fail(file, error.message());
+    if (!regular) continue;
+    if (!is_valid_utf8(utf8_file_name(file))) {
+      std::cerr << kTool << ": " << shown_path(file) << ": the file name is not valid UTF-8; skipped\n";
+      continue;
+    }
+    files.push_back(file);
   }
-  if (error) {
-    std::cerr << kTool << ": " << directory.string() << ": " << error.message() << '\n';
-    return 1;
-  }
-  if (files.empty()) {
-    std::cerr << kTool << ": " << directory.string() << ": no PNG files\n";
-    return 1;
-  }
+  if (error) return fail(directory, error.message());
+  if (files.empty()) return fail(directory, "no PNG files");
   std::sort(files.begin(), files.end(),
             [](const auto& a, const auto& b) { return utf8_file_name(a) < utf8_file_name(b); });
 
@@ -108,8 +141,7 @@ int build_library(const std::filesystem::path& directory, const std::filesystem:
   const std::string_view bytes = library;
   if (const std::error_code write_error =
           write_file(output, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
-    std::cerr << kTool << ": " << output.string() << ": " << write_error.message() << '\n';
-    return 1;
+    return fail(output, write_error.message());
   }
   std::cerr << "wrote " << files.size() << " entries to " << output.string() << '\n';
   return 0;
@@ -147,5 +179,5 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   pickscope::use_binary_standard_output();
-  return pickscope::run({argv + 1, argv + argc});
+  return pickscope::run_guarded(pickscope::kTool, 1, [&] { return pickscope::run({argv + 1, argv + argc}); });
 }

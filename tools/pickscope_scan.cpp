@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "annotate.h"
+#include "fatal.h"
 #include "png.h"
 #include "png_read.h"
 #include "scan.h"
@@ -87,5 +88,6 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   pickscope::use_binary_standard_output();
-  return pickscope::run({argv + 1, argv + argc});
+  return pickscope::run_guarded(pickscope::kTool, pickscope::kFatalExitStatus,
+                                [&] { return pickscope::run({argv + 1, argv + argc}); });
 }

@@ -1,5 +1,6 @@
 #include "png_read.h"
 
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
@@ -22,9 +23,18 @@ std::optional<Image> read_png(const std::filesystem::path& path, std::string& er
     error = io_error.message();
     return std::nullopt;
   }
+  return decode_png(*bytes, error);
+}
+
+std::optional<Image> decode_png(std::string_view bytes, std::string& error) {
+  // stb takes the length as an int.
+  if (bytes.size() > INT_MAX) {
+    error = "not a readable PNG (file too large)";
+    return std::nullopt;
+  }
   int width = 0, height = 0, channels = 0;
   const std::unique_ptr<stbi_uc, decltype(&std::free)> pixels(
-      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()), &width,
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
                             &height, &channels, 4),
       &std::free);
   if (!pixels) {

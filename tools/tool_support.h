@@ -1,6 +1,8 @@
 // What the scanner's maintainer tools have in common at their edges.
 #pragma once
 
+#include <exception>
+#include <iostream>
 #include <string_view>
 
 namespace pickscope {
@@ -15,5 +17,18 @@ void use_binary_standard_output();
 // Writes "<tool>: <problem>", then the usage text, to standard error and
 // gives kUsageExitStatus.
 int usage_error(std::string_view tool, std::string_view problem, std::string_view usage);
+
+// Runs the tool's body; an exception it lets through (a failed allocation,
+// say) becomes "<tool>: <message>" on standard error and `failure_status`
+// rather than an abort.
+template <class Run>
+int run_guarded(std::string_view tool, int failure_status, Run&& run) {
+  try {
+    return run();
+  } catch (const std::exception& error) {
+    std::cerr << tool << ": " << error.what() << '\n' << std::flush;
+    return failure_status;
+  }
+}
 
 }  // namespace pickscope

@@ -34,6 +34,20 @@ test('a malformed draft returns Pickerfailure and writes exactly one line', () =
   assert.equal(emptyObject.stderr, 'Failed to parse the draft input: missing field `heroConfigs` at line 1 column 2\n');
 });
 
+test('a parse failure is one whole line whatever the echoed text holds', () => {
+  const cases = [
+    { role: '1\u0000x', echoed: '1\\u0000x' },
+    { role: '1\n2', echoed: '1\\n2' },
+    { role: '\r\t\u001b[31m', echoed: '\\r\\t\\u001b[31m' },
+  ];
+  for (const { role, echoed } of cases) {
+    const failed = callInChild('processInput', JSON.stringify({ ...smallDraft(), playerRole: role }));
+    assert.equal(failed.value, 'Pickerfailure');
+    assert.match(failed.stderr, /^[^\n]+ at line 1 column \d+\n$/);
+    assert.ok(failed.stderr.includes(`unknown variant \`${echoed}\``), failed.stderr);
+  }
+});
+
 test('only JSON whitespace may follow the document', () => {
   const text = JSON.stringify(smallDraft());
   assert.notEqual(addon.processInput(`${text}  \n`), 'Pickerfailure');

@@ -105,6 +105,23 @@ TEST(PullReader, DescriptionNamesReasonLineAndColumn) {
   EXPECT_STREQ(error.what(), "expected value at line 3 column 3");
 }
 
+TEST(PullReader, DescriptionKeepsEverythingAfterANul) {
+  const ParseError error(std::string("a\0b", 3), 2, 7);
+  EXPECT_EQ(error.description(), std::string("a\0b at line 2 column 7", 22));
+}
+
+TEST(Escaped, WritesTextAsTheBodyOfAJsonString) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"plain `text` \"quoted\"", "plain `text` \"quoted\""},
+      {std::string_view("a\0b", 3), "a\\u0000b"},
+      {"1\n2\r3\t4\b5\f6", "1\\n2\\r3\\t4\\b5\\f6"},
+      {"\x01\x1F\x7F", "\\u0001\\u001f\\u007f"},
+      {"back\\slash", "back\\\\slash"},
+      {"h\xC3\xA9 \xE2\x82\xAC", "h\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(escaped(text), expected) << text;
+}
+
 TEST(PullReader, AcceptsJsonWhitespaceAroundTokens) {
   EXPECT_NO_THROW(read_document(" \t\r\n[ 1 ,\t{ \"a\" :\r\n null } , \"x\" ]\r\n\t "));
   EXPECT_NO_THROW(read_document("[true,false,null,-0,0,1e0,1E+2,1e-2,0.5,[],{},\"\"]"));
@@ -156,6 +173,37 @@ TEST(PullReader, RejectsLoneSurrogatesAndMalformedUtf8) {
   };
   for (const auto& [text, reason] : cases) {
     EXPECT_EQ(error_of(text, [](PullReader& in) { in.string(); }).reason(), reason) << text;
+  }
+}
+
+// The JSON Parsing Test Suite's documents that hold raw bytes which are not
+// UTF-8: its JavaScript form carries them as U+FFFD, so they are checked here
+// byte for byte. Every one is refused, at the offending byte.
+TEST(PullReader, RejectsTheSuitesInvalidUtf8Documents) {
+  const SyntaxCase cases[] = {
+      {"[\"\xE6\x97\xA5\xD1\x88\xFA\"]", "invalid UTF-8 in string", 1, 8},  // i_string_UTF-8_invalid_sequence
+      {"[\"\xED\xA0\x80\"]", "invalid UTF-8 in string", 1, 4},                 // i_string_UTF8_surrogate_U+D800
+      {"[\"\xFF\"]", "invalid UTF-8 in string", 1, 3},                           // i_string_invalid_utf-8
+      {"[\"\xE9\"]", "invalid UTF-8 in string", 1, 4},                           // i_string_iso_latin_1
+      {"[\"\x81\"]", "invalid UTF-8 in string", 1, 3},                           // i_string_lone_utf8_continuation_byte
+      {"[\"\xF4\xBF\xBF\xBF\"]", "invalid UTF-8 in string", 1, 4},              // i_string_not_in_unicode_range
+      {"[\"\xC0\xAF\"]", "invalid UTF-8 in string", 1, 3},                       // i_string_overlong_sequence_2_bytes
+      {"[\"\xFC\x83\xBF\xBF\xBF\xBF\"]", "invalid UTF-8 in string", 1, 3},      // i_string_overlong_sequence_6_bytes
+      {"[\"\xFC\x80\x80\x80\x80\x80\"]", "invalid UTF-8 in string", 1, 3},      // i_string_overlong_sequence_6_bytes_null
+      {"[\"\xE0\xFF\"]", "invalid UTF-8 in string", 1, 4},                       // i_string_truncated-utf-8
+      {"\xFF\xFE[\0\"\0\xE9\0\"\0]\0", "expected value", 1, 1},                // i_string_UTF-16LE_with_BOM
+      {std::string_view("\0[\0\"\0\xE9\0\"\0]", 10), "expected value", 1, 1},      // i_string_utf16BE_no_BOM
+      {std::string_view("[\0\"\0\xE9\0\"\0]\0", 10), "expected value", 1, 2},      // i_string_utf16LE_no_BOM
+      {"\xEF\xBB\xBF{}", "expected value", 1, 1},                                // i_structure_UTF-8_BOM_empty_object
+      {"[\xFF]", "expected value", 1, 2},                                         // n_array_invalid_utf8
+      {"[\"\\\xE5\"]", "invalid escape", 1, 4},                                   // n_string_invalid_utf8_after_escape
+      {"\xEF\xBB\xBF", "expected value", 1, 1},                                  // n_structure_UTF8_BOM_no_data
+  };
+  for (const SyntaxCase& c : cases) {
+    ParseError error = error_of(c.text, [](PullReader& in) { in.skip_value(); });
+    EXPECT_EQ(error.reason(), c.reason) << c.text;
+    EXPECT_EQ(error.line(), c.line) << c.text;
+    EXPECT_EQ(error.column(), c.column) << c.text;
   }
 }
 

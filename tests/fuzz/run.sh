@@ -2,23 +2,35 @@
 # Builds the fuzz targets with clang's libFuzzer (with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a while.
 #
-#   tests/fuzz/run.sh [seconds per target, default 30]
+#   tests/fuzz/run.sh [seconds per target, default 30] [target...]
 #
 # The targets are built with the "fuzz" preset in build/fuzz. The corpus each
 # run grows is kept there; the seeds in tests/fuzz/corpus stay as they are.
-# A crash leaves its input in the build folder and makes the script fail.
+# A crash leaves its input in build/fuzz/crashes/<target> and makes the script
+# fail: keep it in tests/fuzz/regressions/<target>, where the native test
+# build replays it, once the fault is mended.
 set -euo pipefail
 seconds="${1:-30}"
+shift || true
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/fuzz"
+targets=("$@")
+((${#targets[@]})) || targets=(evaluation parse_input png_decode matching hash_library)
 
 cmake -S "$root" --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 
-for target in parse_input hash_library; do
+for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
-  mkdir -p "$corpus"
+  crashes="$build/crashes/$target"
+  mkdir -p "$corpus" "$crashes"
+  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+           -artifact_prefix="$crashes/")
+  case "$target" in
+    evaluation | parse_input | hash_library) options+=(-max_len=16384 -dict="$root/tests/fuzz/json.dict") ;;
+    png_decode) options+=(-max_len=65536) ;;
+    matching) options+=(-max_len=4096) ;;
+  esac
   echo "== $target: $seconds s"
-  (cd "$build" && "./tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
-     -dict="$root/tests/fuzz/json.dict" -print_final_stats=1 "$corpus" "$root/tests/fuzz/corpus/$target")
+  "$build/tests/fuzz/${target}_fuzz" "${options[@]}" "$corpus" "$root/tests/fuzz/corpus/$target"
 done

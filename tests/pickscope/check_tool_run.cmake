@@ -3,12 +3,16 @@
 # it wrote. Lists (ARGS, EXPECTED_STDOUT lines) are separated by "|".
 #
 #   TOOL, ARGS, WORK_DIR, EXPECTED_STATUS            always
+#   PREPARE                                          a script run first in WORK_DIR
 #   EXPECTED_STDOUT_FILE or EXPECTED_STDOUT          the exact output (else none)
 #   STDOUT_MATCH                                     or a regular expression
 #   STDERR_MATCH                                     a regular expression
 #   WRITTEN_FILE and SAME_AS                         a file to compare
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
+if(DEFINED PREPARE)
+  include("${PREPARE}")
+endif()
 string(REPLACE "|" ";" args "${ARGS}")
 execute_process(COMMAND "${TOOL}" ${args}
   WORKING_DIRECTORY "${WORK_DIR}"

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace draftcore {
 namespace {
@@ -10,22 +13,37 @@ using TagList = std::vector<Tag> HeroDetail::*;
 
 // Copies of the tags in list `field` of every member that has a configuration,
 // members in order.
-std::vector<Tag> collect(const InputPayload& payload, const NameList& team, TagList field) {
+std::vector<Tag> collect(const InputPayload& payload, const DraftAnalysis& analysis, const NameList& team,
+                         TagList field) {
   std::vector<Tag> tags;
   for (const std::string& member : team)
-    if (const HeroDetail* hero = find_hero(payload, member))
+    if (const HeroDetail* hero = first_config(payload, analysis, member))
       tags.insert(tags.end(), (hero->*field).begin(), (hero->*field).end());
   return tags;
+}
+
+TagIndex index_tags(const std::vector<Tag>& tags) {
+  TagIndex at;
+  at.reserve(tags.size());
+  for (std::size_t i = 0; i < tags.size(); ++i) at[tags[i].tag_name].push_back(i);
+  return at;
+}
+
+void index_team(TeamAnalysis& team) {
+  team.raw_provides_at = index_tags(team.raw_provides);
+  team.net_requires_at = index_tags(team.net_requires);
+  team.unmet_counters_at = index_tags(team.unmet_counters);
 }
 
 // What is left of `wanted` once `offered` is subtracted tag by tag; only the
 // first offer of a tag name counts.
 std::vector<Tag> net_tags(std::span<const Tag> wanted, std::span<const Tag> offered) {
+  std::unordered_map<std::string_view, double> first_offer;
+  for (const Tag& offer : offered) first_offer.try_emplace(offer.tag_name, ratio_or_one(offer));
   std::vector<Tag> left;
   for (const Tag& want : wanted) {
-    auto offer = std::find_if(offered.begin(), offered.end(),
-                              [&](const Tag& t) { return t.tag_name == want.tag_name; });
-    const double remaining = ratio_or_one(want) - (offer == offered.end() ? 0.0 : ratio_or_one(*offer));
+    const auto offer = first_offer.find(want.tag_name);
+    const double remaining = ratio_or_one(want) - (offer == first_offer.end() ? 0.0 : offer->second);
     if (remaining > 0.0) left.push_back(Tag{want.tag_name, remaining, want.hero});
   }
   return left;
@@ -33,22 +51,29 @@ std::vector<Tag> net_tags(std::span<const Tag> wanted, std::span<const Tag> offe
 
 // One entry per tag name, amounts added up, most first (stable).
 std::vector<Tag> merge_tags(std::vector<Tag> tags) {
+  // Positions in `merged` by name, viewing the names in `merged`, which is
+  // reserved so that they never move.
   std::vector<Tag> merged;
+  merged.reserve(tags.size());
+  std::unordered_map<std::string_view, std::size_t> position;
   for (Tag& tag : tags) {
-    auto entry = std::find_if(merged.begin(), merged.end(),
-                              [&](const Tag& t) { return t.tag_name == tag.tag_name; });
-    if (entry == merged.end()) {
+    const auto at = position.find(tag.tag_name);
+    if (at == position.end()) {
       merged.push_back(std::move(tag));
-    } else if (!tag.ratio) {
+      position.emplace(merged.back().tag_name, merged.size() - 1);
+      continue;
+    }
+    Tag& entry = merged[at->second];
+    if (!tag.ratio) {
       // A repeated tag without an amount counts as two in all, whatever came before.
-      entry->ratio = 2.0;
+      entry.ratio = 2.0;
     } else {
-      entry->ratio = ratio_or_one(*entry) + *tag.ratio;
+      entry.ratio = ratio_or_one(entry) + *tag.ratio;
       if (tag.hero) {
-        if (entry->hero) {
-          entry->hero->insert(entry->hero->end(), tag.hero->begin(), tag.hero->end());
+        if (entry.hero) {
+          entry.hero->insert(entry.hero->end(), tag.hero->begin(), tag.hero->end());
         } else {
-          entry->hero = std::move(tag.hero);
+          entry.hero = std::move(tag.hero);
         }
       }
     }
@@ -61,9 +86,10 @@ std::vector<Tag> merge_tags(std::vector<Tag> tags) {
 // Sum of the power curves of the configurations named in the team; each
 // configuration counts once however often it is named.
 PowerCurve team_curve(const InputPayload& payload, const NameList& team) {
+  const std::unordered_set<std::string_view> named(team.begin(), team.end());
   PowerCurve curve;
   for (const HeroDetail& hero : payload.hero_configs) {
-    if (std::find(team.begin(), team.end(), hero.name) == team.end()) continue;
+    if (!named.contains(hero.name)) continue;
     curve.laning += hero.power_curve[0];
     curve.early += hero.power_curve[1];
     curve.mid += hero.power_curve[2];
@@ -119,9 +145,10 @@ struct TeamTags {
   std::vector<Tag> countered_by;
 };
 
-TeamTags team_tags(const InputPayload& payload, const NameList& team) {
-  return {collect(payload, team, &HeroDetail::provides_to_team), collect(payload, team, &HeroDetail::requires_from_team),
-          collect(payload, team, &HeroDetail::requires_from_enemy)};
+TeamTags team_tags(const InputPayload& payload, const DraftAnalysis& analysis, const NameList& team) {
+  return {collect(payload, analysis, team, &HeroDetail::provides_to_team),
+          collect(payload, analysis, team, &HeroDetail::requires_from_team),
+          collect(payload, analysis, team, &HeroDetail::requires_from_enemy)};
 }
 
 TeamAnalysis analyse_team(const InputPayload& payload, const NameList& team, TeamType type, const TeamTags& tags,
@@ -139,21 +166,52 @@ TeamAnalysis analyse_team(const InputPayload& payload, const NameList& team, Tea
   return analysis;
 }
 
+void index_configs(const InputPayload& payload, DraftAnalysis& analysis) {
+  analysis.first_config.clear();
+  analysis.first_config.reserve(payload.hero_configs.size());
+  for (std::size_t i = 0; i < payload.hero_configs.size(); ++i)
+    analysis.first_config.try_emplace(payload.hero_configs[i].name, i);
+  analysis.player_picks.clear();
+  for (const std::string& name : payload.player_current_team) ++analysis.player_picks[name];
+  analysis.player_team_configs.clear();
+  for (std::size_t i = 0; i < payload.hero_configs.size(); ++i)
+    if (analysis.player_picks.contains(payload.hero_configs[i].name)) analysis.player_team_configs.push_back(i);
+}
+
 }  // namespace
+
+void index_analysis(const InputPayload& payload, DraftAnalysis& analysis) {
+  index_configs(payload, analysis);
+  index_team(analysis.player);
+  index_team(analysis.enemy);
+}
+
+std::span<const std::size_t> tags_named(const TagIndex& at, std::string_view name) {
+  const auto found = at.find(name);
+  return found == at.end() ? std::span<const std::size_t>{} : found->second;
+}
+
+const HeroDetail* first_config(const InputPayload& payload, const DraftAnalysis& analysis, std::string_view name) {
+  const auto found = analysis.first_config.find(name);
+  return found == analysis.first_config.end() ? nullptr : &payload.hero_configs[found->second];
+}
 
 DraftAnalysis analyse_draft(const InputPayload& payload, WarningLog& log) {
   const NameList& P = payload.player_current_team;
   const NameList& E = payload.enemy_current_team;
 
-  TeamTags player_tags = team_tags(payload, P);
+  DraftAnalysis analysis;
+  index_configs(payload, analysis);
+  TeamTags player_tags = team_tags(payload, analysis, P);
   for (const std::string& requirement : payload.default_requirements)
     player_tags.required.push_back(Tag{requirement, 1.0, NameList{"default"}});
-  const TeamTags enemy_tags = team_tags(payload, E);
+  const TeamTags enemy_tags = team_tags(payload, analysis, E);
 
   // The player's team first, for the order of its warnings.
-  DraftAnalysis analysis;
   analysis.player = analyse_team(payload, P, TeamType::PlayerTeam, player_tags, E, enemy_tags.provides, log);
   analysis.enemy = analyse_team(payload, E, TeamType::EnemyTeam, enemy_tags, P, player_tags.provides, log);
+  index_team(analysis.player);
+  index_team(analysis.enemy);
   return analysis;
 }
 

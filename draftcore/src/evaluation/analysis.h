@@ -2,9 +2,13 @@
 // per call before any candidate is scored.
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "input/lookups.h"
+#include "input/name_map.h"
 #include "input/records.h"
 
 namespace draftcore {
@@ -18,6 +22,11 @@ struct PowerCurve {
   double late = 0.0;
 };
 
+// Where the tags of each name stand in a tag list, in list order (a merged
+// list holds one per name). The factors look tags up for every candidate; a
+// scan per lookup made the cost grow with candidates' tags times the team's.
+using TagIndex = NameMap<std::vector<std::size_t>>;
+
 struct TeamAnalysis {
   NameList members;
   TeamType team_type = TeamType::PlayerTeam;
@@ -28,12 +37,33 @@ struct TeamAnalysis {
   std::vector<Tag> unmet_counters;
   PowerCurve team_power_curve;
   double net_draft_win_rate = kNeutralWinRate;
+  // Lookups by tag name in the lists above (not part of the output).
+  TagIndex raw_provides_at;
+  TagIndex net_requires_at;
+  TagIndex unmet_counters_at;
 };
 
 struct DraftAnalysis {
   TeamAnalysis player;
   TeamAnalysis enemy;
+  // The position in "heroConfigs" of each name's first configuration.
+  NameMap<std::size_t> first_config;
+  // How often the player's team names each name.
+  NameMap<std::size_t> player_picks;
+  // The positions in "heroConfigs" of the configurations whose name the
+  // player's team holds, in that order.
+  std::vector<std::size_t> player_team_configs;
 };
+
+// Fills the lookups of both teams and of the configurations; analyse_draft
+// does it, analyses made by hand need it before scoring.
+void index_analysis(const InputPayload& payload, DraftAnalysis& analysis);
+
+// The positions of the tags named `name` in the list indexed by `at`.
+std::span<const std::size_t> tags_named(const TagIndex& at, std::string_view name);
+
+// The first configuration named `name`, or null.
+const HeroDetail* first_config(const InputPayload& payload, const DraftAnalysis& analysis, std::string_view name);
 
 // Analyses the player's team, then the enemy team; missing win rates count as
 // 0.5 and add warning lines to `log` in that order.

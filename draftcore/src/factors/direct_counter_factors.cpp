@@ -36,7 +36,7 @@ FactorScore IsDirectCounter::compute(const HeroDetail& candidate, const InputPay
   const double bonus = 4.0 * weight(payload);
   for (const std::string& enemy : analysis.enemy.members) {
     // Only the first configuration of a name decides.
-    const HeroDetail* config = find_hero(payload, enemy);
+    const HeroDetail* config = first_config(payload, analysis, enemy);
     if (config == nullptr) continue;
     const std::vector<Tag>& counters = config->direct_counters;
     if (std::none_of(counters.begin(), counters.end(),

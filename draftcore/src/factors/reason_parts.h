@@ -55,8 +55,12 @@ inline ScoreReason& add_labelled(ReasonMap& reasons, std::string key, ScoreReaso
 // Appends each name that `list` does not hold yet, the ones appended so far
 // included: a name repeated in `names` is appended at most once.
 inline void append_missing(NameList& list, const NameList& names) {
+  // The set views the strings in place, so the list must not reallocate
+  // while it is in use.
+  list.reserve(list.size() + names.size());
+  std::unordered_set<std::string_view> listed(list.begin(), list.end());
   for (const std::string& name : names)
-    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    if (listed.insert(name).second) list.push_back(name);
 }
 
 // Appends each name that `list` did not hold before the call; a name repeated

@@ -26,20 +26,21 @@ FactorScore OutOfRolePick::compute(const HeroDetail& candidate, const InputPaylo
   return score;
 }
 
-FactorScore FarmSensitivity::compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis&,
-                                     const WinRateTables&) const {
+FactorScore FarmSensitivity::compute(const HeroDetail& candidate, const InputPayload& payload,
+                                     const DraftAnalysis& analysis, const WinRateTables&) const {
   FactorScore score = empty_score();
-  const NameList& team = payload.player_current_team;
-  const auto is_mate = [&](std::string_view name) {
-    return name != candidate.name && std::find(team.begin(), team.end(), name) != team.end();
-  };
-  const auto mates = std::count_if(team.begin(), team.end(), [&](const std::string& name) { return name != candidate.name; });
+  const auto own_picks = analysis.player_picks.find(candidate.name);
+  const std::size_t mates =
+      payload.player_current_team.size() - (own_picks == analysis.player_picks.end() ? 0 : own_picks->second);
   // The budget is only judged with two to four teammates.
   if (mates < 2 || mates > 4) return score;
-  // Each configuration counts once, however often its name is picked.
+  // Each configuration counts once, however often its name is picked; they
+  // are added in "heroConfigs" order.
   double committed = 0.0;
-  for (const HeroDetail& config : payload.hero_configs)
-    if (is_mate(config.name)) committed += config.farm_requirement;
+  for (const std::size_t at : analysis.player_team_configs) {
+    const HeroDetail& config = payload.hero_configs[at];
+    if (config.name != candidate.name) committed += config.farm_requirement;
+  }
   // The team shares 15 farm; this is what is left per open slot.
   const double budget = (15.0 - committed) / static_cast<double>(5 - mates);
   const double diff = std::abs(candidate.farm_requirement - budget);

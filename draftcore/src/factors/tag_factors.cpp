@@ -31,8 +31,8 @@ FactorScore CounteringEnemyTags::compute(const HeroDetail& candidate, const Inpu
   FactorScore score = empty_score();
   const double w = weight(payload);
   for (const Tag& provided : candidate.provides_to_team) {
-    for (const Tag& unmet : analysis.enemy.unmet_counters) {
-      if (unmet.tag_name != provided.tag_name) continue;
+    for (const std::size_t at : tags_named(analysis.enemy.unmet_counters_at, provided.tag_name)) {
+      const Tag& unmet = analysis.enemy.unmet_counters[at];
       const double points = w * std::min(ratio_or_one(provided), ratio_or_one(unmet));
       NameList countered = heroes_or(unmet, "Enemy");
       std::string key = concat("providing ", provided.tag_name, " (counters enemy)");
@@ -56,9 +56,10 @@ FactorScore FulfillingRequirements::compute(const HeroDetail& candidate, const I
   FactorScore score = empty_score();
   const double w = weight(payload);
   for (const Tag& provided : candidate.provides_to_team) {
-    for (const Tag& required : analysis.player.net_requires) {
+    for (const std::size_t at : tags_named(analysis.player.net_requires_at, provided.tag_name)) {
+      const Tag& required = analysis.player.net_requires[at];
       // A requirement the candidate itself raised is not its to fulfil.
-      if (required.tag_name != provided.tag_name || names(required, candidate.name)) continue;
+      if (names(required, candidate.name)) continue;
       const double points = w * std::min(ratio_or_one(provided), ratio_or_one(required));
       NameList requirers = heroes_or(required, "Team");
       std::string key = concat("providing ", provided.tag_name);
@@ -84,9 +85,8 @@ FactorScore UnsupportedByTeam::compute(const HeroDetail& candidate, const InputP
   const std::vector<Tag>& team_provides = analysis.player.raw_provides;
   for (const Tag& required : candidate.requires_from_team) {
     // Only the first provision of a tag counts.
-    auto provision = std::find_if(team_provides.begin(), team_provides.end(),
-                                  [&](const Tag& tag) { return tag.tag_name == required.tag_name; });
-    const double provided = provision == team_provides.end() ? 0.0 : ratio_or_one(*provision);
+    const auto provisions = tags_named(analysis.player.raw_provides_at, required.tag_name);
+    const double provided = provisions.empty() ? 0.0 : ratio_or_one(team_provides[provisions.front()]);
     const double deficit = ratio_or_one(required) - provided;
     if (!(deficit > 0.0)) continue;
     const double loss = deficit * 4.0 * w;
@@ -111,8 +111,8 @@ FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const I
   FactorScore score = empty_score();
   const double per_hero = 4.0 * weight(payload);
   for (const Tag& counter : candidate.requires_from_enemy) {
-    for (const Tag& provision : analysis.enemy.raw_provides) {
-      if (provision.tag_name != counter.tag_name) continue;
+    for (const std::size_t at : tags_named(analysis.enemy.raw_provides_at, counter.tag_name)) {
+      const Tag& provision = analysis.enemy.raw_provides[at];
       NameList providers = heroes_or(provision, "Enemy");
       std::string key = "Enemy ";
       append_joined(key, providers);

@@ -9,9 +9,10 @@ FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPaylo
   FactorScore score = empty_score();
   const double bonus = 4.0 * weight(payload);
   for (const Tag& required : candidate.requires_from_team) {
-    for (const Tag& provision : analysis.player.raw_provides) {
+    for (const std::size_t at : tags_named(analysis.player.raw_provides_at, required.tag_name)) {
+      const Tag& provision = analysis.player.raw_provides[at];
       // A provision naming exactly the heroes of the requirement adds nothing.
-      if (provision.tag_name != required.tag_name || provision.hero == required.hero) continue;
+      if (provision.hero == required.hero) continue;
       NameList providers = heroes_or(provision, "Default");
       std::string key = concat("team provides ", required.tag_name);
       ScoreReason* reason = score.score_reasons.find(key);

@@ -168,7 +168,7 @@ void read(PullReader& in, Role& out) {
   if (found == kRoleTexts.end()) {
     std::string expected;
     for (std::string_view role : kRoleTexts) expected += json::concat({expected.empty() ? "`" : ", `", role, "`"});
-    in.fail(json::concat({"unknown variant `", text, "`, expected one of ", expected}));
+    in.fail(json::concat({"unknown variant `", json::escaped(text), "`, expected one of ", expected}));
   }
   out = static_cast<Role>(found - kRoleTexts.begin());
 }

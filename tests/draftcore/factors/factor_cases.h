@@ -68,7 +68,10 @@ inline void expect_case(const Scorer& factor, PointsFormat format, const FactorC
   WarningLog log;
   const WinRateTables tables{payload.win_rates, log};
 
-  const FactorScore score = factor.compute(c.candidate, payload, c.analysis, tables);
+  DraftAnalysis analysis = c.analysis;
+  index_analysis(payload, analysis);
+
+  const FactorScore score = factor.compute(c.candidate, payload, analysis, tables);
 
   EXPECT_EQ(score.id, factor.id());
   EXPECT_EQ(score.label_string, factor.label());

@@ -271,6 +271,11 @@ TEST(ParseInput, RejectsEveryMalformedForm) {
        "unknown variant `6`, expected one of `1`, `2`, `3`, `4`, `5`, `ALL`"},
       {R"("playerRole": "3")", R"("playerRole": "all")", "unknown variant `all`"},
       {R"("playerRole": "3")", R"("playerRole": " 3")", "unknown variant ` 3`"},
+      // An echoed text keeps the diagnostic one whole line: control characters
+      // and the backslash come out escaped, and nothing is cut at a NUL.
+      {R"("playerRole": "3")", R"("playerRole": "1\u0000x")", R"(unknown variant `1\u0000x`, expected one of)"},
+      {R"("playerRole": "3")", R"("playerRole": "1\n2")", R"(unknown variant `1\n2`, expected one of)"},
+      {R"("playerRole": "3")", R"("playerRole": "\\\t\u001f\u007f")", R"(unknown variant `\\\t\u001f\u007f`)"},
       {R"("playerRole": "3")", R"("playerRole": 1)", "invalid type: integer `1`, expected enum Role"},
       {R"("playerRole": "3")", R"("playerRole": null)", "invalid type: null, expected enum Role"},
       // Tag.

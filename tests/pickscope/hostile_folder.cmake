@@ -1,0 +1,13 @@
+# Fills WORK_DIR/heroes with one good portrait and, by SHAPE, a symbolic link
+# to itself ("loop") or a copy under a name that is not valid UTF-8
+# ("not_utf8"). Made at test time: neither travels well in a repository.
+set(heroes "${WORK_DIR}/heroes")
+file(MAKE_DIRECTORY "${heroes}")
+file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/data/mixed_heroes/dusk-owl.png" "${heroes}/dusk-owl.png")
+if(SHAPE STREQUAL "loop")
+  file(CREATE_LINK loop.png "${heroes}/loop.png" SYMBOLIC)
+elseif(SHAPE STREQUAL "not_utf8")
+  # CMake strings cannot spell the byte 0xFF; printf can.
+  execute_process(COMMAND sh -c "cp dusk-owl.png \"$(printf 'x\\377.png')\"" WORKING_DIRECTORY "${heroes}"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()
