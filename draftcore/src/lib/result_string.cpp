@@ -60,17 +60,25 @@ napi_status external_string(napi_env env, std::unique_ptr<Lease>& lease, napi_va
   return status;
 }
 
+std::size_t capacity_bytes(const DocumentText& text) {
+  return text.ascii.capacity() + text.utf16.capacity() * sizeof(char16_t);
+}
+
 }  // namespace
 
 std::unique_ptr<DocumentText> ResultBuffers::take() {
   if (free_.empty()) return std::make_unique<DocumentText>();
   std::unique_ptr<DocumentText> text = std::move(free_.back());
   free_.pop_back();
+  kept_bytes_ -= capacity_bytes(*text);
   return text;
 }
 
 void ResultBuffers::give_back(std::unique_ptr<DocumentText> text) {
-  if (free_.size() < kKept) free_.push_back(std::move(text));
+  const std::size_t bytes = capacity_bytes(*text);
+  if (kept_bytes_ + bytes > kKeptBytes) return;
+  kept_bytes_ += bytes;
+  free_.push_back(std::move(text));
 }
 
 napi_status create_result_string(napi_env env, const std::shared_ptr<ResultBuffers>& buffers,

@@ -13,8 +13,11 @@
 namespace draftcore {
 
 // The result buffers of one Node.js environment (the main thread or a
-// worker), used only on that environment's thread. A few freed buffers are
-// kept, so that steady calls write into memory that is already mapped.
+// worker), used only on that environment's thread. Freed buffers are kept up
+// to kKeptBytes, so that steady calls write into memory that is already
+// mapped: V8 frees a loop's strings at each collection, 30 to 40 results of
+// 2 MB at 125 heroes, and a buffer fresh from the system costs the writer
+// more than the whole evaluation.
 class ResultBuffers {
  public:
   // A buffer for the next result: a kept one when there is one.
@@ -23,8 +26,9 @@ class ResultBuffers {
   void give_back(std::unique_ptr<DocumentText> text);
 
  private:
-  static constexpr std::size_t kKept = 4;
+  static constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
   std::vector<std::unique_ptr<DocumentText>> free_;
+  std::size_t kept_bytes_ = 0;
 };
 
 // Makes the JavaScript string of `text`. Where the host has external strings,
