@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "windows_error.h"
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -20,7 +22,7 @@ constexpr std::size_t kReadChunk = 1 << 16;
 
 constexpr std::intptr_t kClosed = -1;  // INVALID_HANDLE_VALUE
 
-std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+std::error_code last_error() { return {static_cast<int>(GetLastError()), windows_category()}; }
 HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 #else

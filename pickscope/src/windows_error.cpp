@@ -30,7 +30,21 @@ std::wstring system_message(HRESULT code) {
   return text;
 }
 
+class WindowsCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "windows"; }
+  std::string message(int code) const override {
+    const std::string text = to_utf8(system_message(HRESULT_FROM_WIN32(static_cast<DWORD>(code))));
+    return text.empty() ? "error " + std::to_string(code) : text;
+  }
+};
+
 }  // namespace
+
+const std::error_category& windows_category() {
+  static const WindowsCategory category;
+  return category;
+}
 
 std::string describe_hresult(HRESULT code) {
   char hex[16];

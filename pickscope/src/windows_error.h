@@ -4,8 +4,13 @@
 #include <windows.h>
 
 #include <string>
+#include <system_error>
 
 namespace pickscope {
+
+// Win32 error codes (GetLastError) whose message() is the system's text in
+// UTF-8; the standard system category gives it in the ANSI code page.
+const std::error_category& windows_category();
 
 // "0x80070578 (Invalid window handle.)": the code and the system's text for it
 // in UTF-8, or the code alone when the system has no text for it.

@@ -10,6 +10,7 @@
 namespace {
 
 using pickscope::describe_hresult;
+using pickscope::windows_category;
 
 TEST(DescribeHresultTest, GivesTheCodeAndTheSystemsTextWithoutItsLineEnd) {
   EXPECT_EQ(describe_hresult(HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE)), "0x80070578 (Invalid window handle.)");
@@ -28,6 +29,8 @@ TEST(DescribeHresultTest, ACodeWithoutTextIsGivenAlone) {
 TEST(DescribeHresultInFrenchTest, TextBeyondAsciiIsUtf8) {
   ASSERT_EQ(PRIMARYLANGID(GetUserDefaultUILanguage()), LANG_FRENCH) << "not a French user interface";
   EXPECT_EQ(describe_hresult(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)), "0x80070005 (Acc\xC3\xA8s refus\xC3\xA9.)");
+  // File errors (the hash library, the PNG files) too.
+  EXPECT_EQ(std::error_code(ERROR_ACCESS_DENIED, windows_category()).message(), "Acc\xC3\xA8s refus\xC3\xA9.");
 }
 
 }  // namespace
