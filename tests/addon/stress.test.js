@@ -50,10 +50,11 @@ test('thousands of random, broken, truncated and oversized drafts in one process
   assert.ok(kinds.document > count / 10 && kinds.failure > count / 10, JSON.stringify(kinds));
 
   // After the first round, memory may move with the garbage collector's
-  // choices but must not grow with the calls.
+  // choices and with the result buffers the addon keeps for reuse (up to
+  // 64 MiB), but must not grow with the calls.
   const [, ...warm] = report.rss;
   const growth = warm[warm.length - 1] - warm[0];
-  assert.ok(growth < 32 * 2 ** 20, `resident memory grew by ${growth} bytes over ${rounds - 2} warm rounds: ${warm}`);
+  assert.ok(growth < 96 * 2 ** 20, `resident memory grew by ${growth} bytes over ${rounds - 2} warm rounds: ${warm}`);
 });
 
 test('several worker threads calling processInput at once get what one thread gets', () => {
