@@ -225,11 +225,12 @@ void PullReader::begin_object() {
   enter_container();
 }
 
+constexpr std::string_view kEofInObject = "EOF while parsing an object";
+
 // Passes the comma before a key; false, past the brace, at the end of the object.
 bool PullReader::key_ahead() {
-  constexpr std::string_view kEof = "EOF while parsing an object";
   skip_whitespace();
-  if (cur_ == end_) fail_at(cur_, kEof);
+  if (cur_ == end_) fail_at(cur_, kEofInObject);
   if (*cur_ == '}') {
     token_ = cur_++;
     --depth_;
@@ -240,7 +241,7 @@ bool PullReader::key_ahead() {
     if (*cur_ != ',') fail_at(cur_, "expected `,` or `}`");
     ++cur_;
     skip_whitespace();
-    if (cur_ == end_) fail_at(cur_, kEof);
+    if (cur_ == end_) fail_at(cur_, kEofInObject);
     if (*cur_ == '}') fail_at(cur_, "trailing comma");
   }
   first_ = false;
@@ -252,7 +253,7 @@ bool PullReader::key_ahead() {
 // Passes the colon after a key.
 void PullReader::end_key() {
   skip_whitespace();
-  if (cur_ == end_) fail_at(cur_, "EOF while parsing an object");
+  if (cur_ == end_) fail_at(cur_, kEofInObject);
   if (*cur_ != ':') fail_at(cur_, "expected `:`");
   ++cur_;
 }

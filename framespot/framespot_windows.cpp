@@ -6,23 +6,9 @@
 #include <string_view>
 
 #include "framespot.h"
+#include "utf8.h"
 
 namespace {
-
-// A lone surrogate is the only way UTF-16 can fail to be Unicode.
-bool is_valid_utf16(std::wstring_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t unit = text[i];
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (low) return false;
-    if (high) {
-      if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
-      ++i;
-    }
-  }
-  return true;
-}
 
 bool write_all(DWORD stream, std::string_view text) {
   DWORD written = 0;
@@ -45,7 +31,7 @@ int wmain(int argc, wchar_t** argv) {
   framespot::Platform platform;
   platform.argument_count = static_cast<std::size_t>(argc > 0 ? argc - 1 : 0);
   for (int i = 1; i < argc && !platform.invalid_argument; ++i) {
-    if (!is_valid_utf16(argv[i])) platform.invalid_argument = static_cast<std::size_t>(i);
+    if (!pickscope::is_valid_utf16(argv[i])) platform.invalid_argument = static_cast<std::size_t>(i);
   }
   platform.probe_first_argument = [&] { return probe(argv[1]); };
   platform.write_output = [](std::string_view text) -> std::optional<std::string> {

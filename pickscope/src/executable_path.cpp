@@ -6,30 +6,13 @@
 #include <windows.h>
 #else
 #include <unistd.h>
+#endif
 
 #include "utf8.h"
-#endif
 
 namespace pickscope {
 
 #ifdef _WIN32
-
-namespace {
-
-// UTF-16 without unpaired surrogates.
-bool is_valid_utf16(const std::wstring& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t unit = text[i];
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
-      ++i;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> executable_path() {
   // The buffer grows until the name fits: a truncated name fills it exactly.

@@ -41,6 +41,16 @@ std::optional<Decoded> decode_at(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+bool is_valid_utf16(std::wstring_view text) {
+  const auto high = [](wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+  const auto low = [](wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (low(text[i])) return false;
+    if (high(text[i]) && (++i == text.size() || !low(text[i]))) return false;
+  }
+  return true;
+}
+
 bool is_valid_utf8(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {

@@ -1,4 +1,4 @@
-// UTF-8 checks and decoding.
+// UTF-8 and UTF-16 checks, UTF-8 decoding.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,10 @@ namespace pickscope {
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view text);
+
+// UTF-16 (Windows' wide text) without unpaired surrogates, the only way it
+// can fail to be Unicode.
+bool is_valid_utf16(std::wstring_view text);
 
 // A code point and the byte offset where its encoding starts.
 struct CodePointAt {
