@@ -49,6 +49,23 @@ const shapes = {
     playerCurrentTeam: many(n / 10, () => 'Axe'),
     enemyCurrentTeam: ['Lina'],
   }),
+  // A candidate listing one tag n times, against picked heroes whose tags
+  // name n / 10 heroes each: every listing meets the same long entries.
+  'one tag listed n times': (n) => {
+    const named = many(n / 10, (i) => `h${i}`);
+    return base({
+      heroConfigs: [
+        hero('Axe', { providesToTeam: [{ tagName: 't', hero: named }],
+          requiresFromTeam: [{ tagName: 't', ratio: 3, hero: named }] }),
+        hero('Lina', { providesToTeam: [{ tagName: 't', hero: named }],
+          requiresFromEnemy: [{ tagName: 't', ratio: 3, hero: named }] }),
+        hero('Lion', { providesToTeam: many(n, () => ({ tagName: 't' })),
+          requiresFromTeam: many(n, () => ({ tagName: 't' })), requiresFromEnemy: many(n, () => ({ tagName: 't' })) }),
+      ],
+      playerCurrentTeam: ['Axe'],
+      enemyCurrentTeam: ['Lina'],
+    });
+  },
   // Few names of great length.
   'long names': (n) => {
     const long = (c) => c.repeat(n);

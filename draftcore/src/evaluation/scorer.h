@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,15 +68,24 @@ class ReasonMap {
   ReasonMap(const ReasonMap&) = delete;
   ReasonMap& operator=(const ReasonMap&) = delete;
 
-  ScoreReason* find(std::string_view key) {
+  // The place of the reason under `key` in insertion order, if there is one.
+  std::optional<std::size_t> position(std::string_view key) const {
     if (index_.empty()) {
-      for (Entry& entry : entries_)
-        if (entry.key == key) return &entry.reason;
-      return nullptr;
+      for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].key == key) return i;
+      return std::nullopt;
     }
     auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].reason;
+    return it == index_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
   }
+
+  ScoreReason* find(std::string_view key) {
+    const auto at = position(key);
+    return at ? &entries_[*at].reason : nullptr;
+  }
+
+  // The reason at `position` in insertion order.
+  ScoreReason& operator[](std::size_t position) { return entries_[position].reason; }
 
   // Inserts a new reason, or replaces the one under `key` in its place.
   ScoreReason& insert_or_assign(std::string key, ScoreReason reason) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -77,6 +79,26 @@ inline std::size_t append_unlisted(NameList& list, const NameList& names) {
     ++appended;
   }
   return appended;
+}
+
+// The reason each of a team's tag entries went into, by entry position, or
+// none when it was passed over. A candidate may list one tag any number of
+// times and meets the same entries every time; remembering where each went
+// makes a meeting again a lookup instead of another merge of the same names,
+// so the cost follows the input's length, not the product of two lists in it.
+using EntryReasons = std::unordered_map<std::size_t, std::optional<std::size_t>>;
+
+// Writes "{opening}{shown} as {label} ", where the opening is `single` for a
+// reason made from one entry and "{candidate}{merged}" for one that took more.
+inline void write_as_label(ScoreReason& reason, bool took_more, std::string_view candidate, std::string_view single,
+                           std::string_view merged, double shown) {
+  if (took_more) {
+    reason.append(candidate, merged);
+  } else {
+    reason.append(single);
+  }
+  reason.append_points(shown, PointsFormat::Short);
+  reason.append(" as ", reason.label_string, " ");
 }
 
 }  // namespace draftcore

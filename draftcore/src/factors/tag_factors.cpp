@@ -3,79 +3,92 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "factors/reason_parts.h"
 
 namespace draftcore {
 namespace {
 
-// "Gains {} point(s) for providing {}{}{}" with the reason's points, the tag,
-// the relation and the heroes served.
-void render_provision(ScoreReason& reason, std::string_view tag, std::string_view relation,
-                      const NameList& served) {
-  reason.display_string.clear();
-  reason.append("Gains ");
-  reason.append_points(reason.point_shift, PointsFormat::Short);
-  reason.append(" point(s) for providing ", tag, relation);
-  append_joined(reason.display_string, served);
-}
-
 bool names(const Tag& tag, std::string_view hero) {
   return tag.hero && std::find(tag.hero->begin(), tag.hero->end(), hero) != tag.hero->end();
+}
+
+// How a provision factor reads one list of a team's analysis.
+struct ProvisionRule {
+  const std::vector<Tag>& entries;
+  const TagIndex& index;
+  std::string_view key_suffix;  // after "providing {tag}"
+  std::string_view relation;    // between the tag and the heroes served
+  std::string_view anonymous;   // who an entry without heroes stands for
+  // The entries are the candidate's own team's: their heroes are friendly
+  // contributors and an entry naming the candidate is not its to serve.
+  // Otherwise they are enemies and the candidate is the friendly contributor.
+  bool own_team;
+};
+
+// Gains for each of the candidate's provided tags that meets an entry of the
+// rule's list, one reason per tag: "Gains {} point(s) for providing {}{}{}"
+// with the points, the tag, the relation and the heroes served.
+FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, double w, const ProvisionRule& rule) {
+  NameList ScoreReason::*const served =
+      rule.own_team ? &ScoreReason::friendly_contributors : &ScoreReason::enemy_contributors;
+  ReasonMap& reasons = score.score_reasons;
+  EntryReasons met;
+  std::vector<std::string_view> tag_of;  // by reason position
+  for (const Tag& provided : candidate.provides_to_team) {
+    for (const std::size_t at : tags_named(rule.index, provided.tag_name)) {
+      const Tag& entry = rule.entries[at];
+      const double points = w * std::min(ratio_or_one(provided), ratio_or_one(entry));
+      const auto [memo, first] = met.try_emplace(at);
+      if (!first) {
+        if (memo->second) reasons[*memo->second].point_shift += points;
+        continue;
+      }
+      if (rule.own_team && names(entry, candidate.name)) continue;
+      std::string key = concat("providing ", provided.tag_name, rule.key_suffix);
+      memo->second = reasons.position(key);
+      if (memo->second) {
+        ScoreReason& reason = reasons[*memo->second];
+        reason.point_shift += points;
+        append_missing(reason.*served, heroes_or(entry, rule.anonymous));
+        continue;
+      }
+      memo->second = reasons.size();
+      ScoreReason& reason = add_labelled(reasons, std::move(key), reason_with(points));
+      reason.*served = heroes_or(entry, rule.anonymous);
+      if (!rule.own_team) reason.friendly_contributors = {candidate.name};
+      tag_of.push_back(provided.tag_name);
+    }
+  }
+  // The sentences, once all points are in.
+  std::size_t position = 0;
+  for (ReasonMap::Entry& entry : reasons) {
+    ScoreReason& reason = entry.reason;
+    reason.append("Gains ");
+    reason.append_points(reason.point_shift, PointsFormat::Short);
+    reason.append(" point(s) for providing ", tag_of[position++], rule.relation);
+    append_joined(reason.display_string, reason.*served);
+  }
+  score.raw_score = reasons.total();
+  return score;
 }
 
 }  // namespace
 
 FactorScore CounteringEnemyTags::compute(const HeroDetail& candidate, const InputPayload& payload,
                                          const DraftAnalysis& analysis, const WinRateTables&) const {
-  FactorScore score = empty_score();
-  const double w = weight(payload);
-  for (const Tag& provided : candidate.provides_to_team) {
-    for (const std::size_t at : tags_named(analysis.enemy.unmet_counters_at, provided.tag_name)) {
-      const Tag& unmet = analysis.enemy.unmet_counters[at];
-      const double points = w * std::min(ratio_or_one(provided), ratio_or_one(unmet));
-      NameList countered = heroes_or(unmet, "Enemy");
-      std::string key = concat("providing ", provided.tag_name, " (counters enemy)");
-      ScoreReason* reason = score.score_reasons.find(key);
-      if (reason) {
-        reason->point_shift += points;
-        append_missing(reason->enemy_contributors, countered);
-      } else {
-        reason = &add_labelled(score.score_reasons, std::move(key),
-                               reason_with(points, {candidate.name}, std::move(countered)));
-      }
-      render_provision(*reason, provided.tag_name, " that counters enemy ", reason->enemy_contributors);
-    }
-  }
-  score.raw_score = score.score_reasons.total();
-  return score;
+  const TeamAnalysis& enemy = analysis.enemy;
+  return score_provisions(empty_score(), candidate, weight(payload),
+                          {enemy.unmet_counters, enemy.unmet_counters_at, " (counters enemy)",
+                           " that counters enemy ", "Enemy", false});
 }
 
 FactorScore FulfillingRequirements::compute(const HeroDetail& candidate, const InputPayload& payload,
                                             const DraftAnalysis& analysis, const WinRateTables&) const {
-  FactorScore score = empty_score();
-  const double w = weight(payload);
-  for (const Tag& provided : candidate.provides_to_team) {
-    for (const std::size_t at : tags_named(analysis.player.net_requires_at, provided.tag_name)) {
-      const Tag& required = analysis.player.net_requires[at];
-      // A requirement the candidate itself raised is not its to fulfil.
-      if (names(required, candidate.name)) continue;
-      const double points = w * std::min(ratio_or_one(provided), ratio_or_one(required));
-      NameList requirers = heroes_or(required, "Team");
-      std::string key = concat("providing ", provided.tag_name);
-      ScoreReason* reason = score.score_reasons.find(key);
-      if (reason) {
-        reason->point_shift += points;
-        append_missing(reason->friendly_contributors, requirers);
-      } else {
-        reason = &add_labelled(score.score_reasons, std::move(key),
-                               reason_with(points, std::move(requirers)));
-      }
-      render_provision(*reason, provided.tag_name, " that was required by ", reason->friendly_contributors);
-    }
-  }
-  score.raw_score = score.score_reasons.total();
-  return score;
+  const TeamAnalysis& player = analysis.player;
+  return score_provisions(empty_score(), candidate, weight(payload),
+                          {player.net_requires, player.net_requires_at, "", " that was required by ", "Team", true});
 }
 
 FactorScore UnsupportedByTeam::compute(const HeroDetail& candidate, const InputPayload& payload,
@@ -109,33 +122,45 @@ FactorScore UnsupportedByTeam::compute(const HeroDetail& candidate, const InputP
 FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const InputPayload& payload,
                                             const DraftAnalysis& analysis, const WinRateTables&) const {
   FactorScore score = empty_score();
+  ReasonMap& reasons = score.score_reasons;
   const double per_hero = 4.0 * weight(payload);
+  EntryReasons met;
+  // Whether a reason took a second provision: its sentence then starts with
+  // the candidate's name.
+  std::vector<bool> merged;  // by reason position
   for (const Tag& counter : candidate.requires_from_enemy) {
     for (const std::size_t at : tags_named(analysis.enemy.raw_provides_at, counter.tag_name)) {
-      const Tag& provision = analysis.enemy.raw_provides[at];
-      NameList providers = heroes_or(provision, "Enemy");
+      const auto [memo, first] = met.try_emplace(at);
+      if (!first) {
+        merged[*memo->second] = true;  // its heroes are listed already: nothing lost
+        continue;
+      }
+      NameList providers = heroes_or(analysis.enemy.raw_provides[at], "Enemy");
       std::string key = "Enemy ";
       append_joined(key, providers);
       key.append(" has counter ").append(counter.tag_name);
       // The key holds the names, so a merge only meets the same tag from the
       // same joined names.
-      ScoreReason* reason = score.score_reasons.find(key);
-      if (reason) {
-        const std::size_t appended = append_unlisted(reason->enemy_contributors, providers);
-        for (std::size_t i = 0; i < appended; ++i) reason->point_shift -= per_hero;
-        reason->display_string.clear();
-        reason->append(candidate.name, " loses ");
-      } else {
-        const double shift = -static_cast<double>(providers.size()) * per_hero;
-        reason = &add_labelled(score.score_reasons, std::move(key),
-                               reason_with(shift, {}, std::move(providers)));
-        reason->append("Loses ");
+      memo->second = reasons.position(key);
+      if (memo->second) {
+        ScoreReason& reason = reasons[*memo->second];
+        const std::size_t appended = append_unlisted(reason.enemy_contributors, providers);
+        for (std::size_t i = 0; i < appended; ++i) reason.point_shift -= per_hero;
+        merged[*memo->second] = true;
+        continue;
       }
-      reason->append_points(std::abs(reason->point_shift), PointsFormat::Short);
-      reason->append(" as ", reason->label_string, " ");
+      memo->second = reasons.size();
+      const double shift = -static_cast<double>(providers.size()) * per_hero;
+      add_labelled(reasons, std::move(key), reason_with(shift, {}, std::move(providers)));
+      merged.push_back(false);
     }
   }
-  score.raw_score = score.score_reasons.total();
+  // The sentences, once all points are in.
+  std::size_t position = 0;
+  for (ReasonMap::Entry& entry : reasons)
+    write_as_label(entry.reason, merged[position++], candidate.name, "Loses ", " loses ",
+                   std::abs(entry.reason.point_shift));
+  score.raw_score = reasons.total();
   return score;
 }
 

@@ -1,5 +1,7 @@
 #include "factors/team_synergies.h"
 
+#include <vector>
+
 #include "factors/reason_parts.h"
 
 namespace draftcore {
@@ -7,30 +9,40 @@ namespace draftcore {
 FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPayload& payload,
                                    const DraftAnalysis& analysis, const WinRateTables&) const {
   FactorScore score = empty_score();
+  ReasonMap& reasons = score.score_reasons;
   const double bonus = 4.0 * weight(payload);
+  EntryReasons met;
+  // Whether a reason took a second provision: its sentence then starts with
+  // the candidate's name.
+  std::vector<bool> merged;  // by reason position
   for (const Tag& required : candidate.requires_from_team) {
     for (const std::size_t at : tags_named(analysis.player.raw_provides_at, required.tag_name)) {
       const Tag& provision = analysis.player.raw_provides[at];
       // A provision naming exactly the heroes of the requirement adds nothing.
       if (provision.hero == required.hero) continue;
+      if (const auto known = met.find(at); known != met.end()) {
+        merged[*known->second] = true;  // its names are in already
+        continue;
+      }
       NameList providers = heroes_or(provision, "Default");
       std::string key = concat("team provides ", required.tag_name);
-      ScoreReason* reason = score.score_reasons.find(key);
-      if (reason) {
+      if (const auto position = reasons.position(key)) {
         // The tag is worth the bonus once however many heroes provide it.
-        append_unlisted(reason->friendly_contributors, providers);
-        reason->display_string.clear();
-        reason->append(candidate.name, " gains ");
-      } else {
-        reason = &add_labelled(score.score_reasons, std::move(key),
-                               reason_with(bonus, std::move(providers)));
-        reason->append("Gains ");
+        append_unlisted(reasons[*position].friendly_contributors, providers);
+        merged[*position] = true;
+        met.emplace(at, *position);
+        continue;
       }
-      reason->append_points(reason->point_shift, PointsFormat::Short);
-      reason->append(" as ", reason->label_string, " ");
+      met.emplace(at, reasons.size());
+      add_labelled(reasons, std::move(key), reason_with(bonus, std::move(providers)));
+      merged.push_back(false);
     }
   }
-  score.raw_score = score.score_reasons.total();
+  // The sentences, once all names are in.
+  std::size_t position = 0;
+  for (ReasonMap::Entry& entry : reasons)
+    write_as_label(entry.reason, merged[position++], candidate.name, "Gains ", " gains ", entry.reason.point_shift);
+  score.raw_score = reasons.total();
   return score;
 }
 
