@@ -1,6 +1,8 @@
 #include "evaluation/analysis.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -9,17 +11,18 @@
 namespace draftcore {
 namespace {
 
-using TagList = std::vector<Tag> HeroDetail::*;
+using TagField = std::vector<Tag> HeroDetail::*;
 
-// Copies of the tags in list `field` of every member that has a configuration,
-// members in order.
-std::vector<Tag> collect(const InputPayload& payload, const DraftAnalysis& analysis, const NameList& team,
-                         TagList field) {
-  std::vector<Tag> tags;
+// A team's tags, list after list, read where they stand: a hero picked k
+// times with n tags is k views of one list, not k·n copies.
+using TagLists = std::vector<std::span<const Tag>>;
+
+// The list `field` of every member that has a configuration, members in order.
+TagLists collect(const InputPayload& payload, const DraftAnalysis& analysis, const NameList& team, TagField field) {
+  TagLists lists;
   for (const std::string& member : team)
-    if (const HeroDetail* hero = first_config(payload, analysis, member))
-      tags.insert(tags.end(), (hero->*field).begin(), (hero->*field).end());
-  return tags;
+    if (const HeroDetail* hero = first_config(payload, analysis, member)) lists.emplace_back(hero->*field);
+  return lists;
 }
 
 TagIndex index_tags(const std::vector<Tag>& tags) {
@@ -35,52 +38,87 @@ void index_team(TeamAnalysis& team) {
   team.unmet_counters_at = index_tags(team.unmet_counters);
 }
 
-// What is left of `wanted` once `offered` is subtracted tag by tag; only the
-// first offer of a tag name counts.
-std::vector<Tag> net_tags(std::span<const Tag> wanted, std::span<const Tag> offered) {
-  std::unordered_map<std::string_view, double> first_offer;
-  for (const Tag& offer : offered) first_offer.try_emplace(offer.tag_name, ratio_or_one(offer));
-  std::vector<Tag> left;
-  for (const Tag& want : wanted) {
-    const auto offer = first_offer.find(want.tag_name);
-    const double remaining = ratio_or_one(want) - (offer == first_offer.end() ? 0.0 : offer->second);
-    if (remaining > 0.0) left.push_back(Tag{want.tag_name, remaining, want.hero});
-  }
-  return left;
-}
-
-// One entry per tag name, amounts added up, most first (stable).
-std::vector<Tag> merge_tags(std::vector<Tag> tags) {
-  // Positions in `merged` by name, viewing the names in `merged`, which is
-  // reserved so that they never move.
-  std::vector<Tag> merged;
-  merged.reserve(tags.size());
-  std::unordered_map<std::string_view, std::size_t> position;
-  for (Tag& tag : tags) {
-    const auto at = position.find(tag.tag_name);
-    if (at == position.end()) {
-      merged.push_back(std::move(tag));
-      position.emplace(merged.back().tag_name, merged.size() - 1);
-      continue;
+// Builds a merged list list by list: one entry per tag name, amounts added
+// up. A list met again (a hero picked again) finds its entries by the
+// positions its first pass left rather than by name.
+class TagMerger {
+ public:
+  void add_list(std::span<const Tag> list) {
+    const auto [memo, first] = positions_.try_emplace(list.data());
+    if (!first) {
+      for (std::size_t i = 0; i < list.size(); ++i) merge_into(merged_[memo->second[i]], list[i]);
+      return;
     }
-    Tag& entry = merged[at->second];
+    memo->second.reserve(list.size());
+    for (const Tag& tag : list) {
+      const auto [at, new_name] = by_name_.try_emplace(tag.tag_name, merged_.size());
+      if (new_name) {
+        merged_.push_back(tag);
+      } else {
+        merge_into(merged_[at->second], tag);
+      }
+      memo->second.push_back(at->second);
+    }
+  }
+
+  // The entries, most first (stable).
+  std::vector<Tag> finish() && {
+    std::stable_sort(merged_.begin(), merged_.end(),
+                     [](const Tag& a, const Tag& b) { return ratio_or_one(a) > ratio_or_one(b); });
+    return std::move(merged_);
+  }
+
+ private:
+  static void merge_into(Tag& entry, const Tag& tag) {
     if (!tag.ratio) {
       // A repeated tag without an amount counts as two in all, whatever came before.
       entry.ratio = 2.0;
+      return;
+    }
+    entry.ratio = ratio_or_one(entry) + *tag.ratio;
+    if (!tag.hero) return;
+    if (entry.hero) {
+      entry.hero->insert(entry.hero->end(), tag.hero->begin(), tag.hero->end());
     } else {
-      entry.ratio = ratio_or_one(entry) + *tag.ratio;
-      if (tag.hero) {
-        if (entry.hero) {
-          entry.hero->insert(entry.hero->end(), tag.hero->begin(), tag.hero->end());
-        } else {
-          entry.hero = std::move(tag.hero);
-        }
-      }
+      entry.hero = tag.hero;
     }
   }
-  std::stable_sort(merged.begin(), merged.end(),
-                   [](const Tag& a, const Tag& b) { return ratio_or_one(a) > ratio_or_one(b); });
-  return merged;
+
+  std::vector<Tag> merged_;
+  NameMap<std::size_t> by_name_;                                        // positions in merged_
+  std::unordered_map<const Tag*, std::vector<std::size_t>> positions_;  // by list, of its tags
+};
+
+std::vector<Tag> merge_tags(const TagLists& lists) {
+  TagMerger merger;
+  for (const std::span<const Tag> list : lists) merger.add_list(list);
+  return std::move(merger).finish();
+}
+
+// What is left of `wanted` once `offered` is subtracted tag by tag, merged;
+// only the first offer of a tag name counts. Lists met again are worked out
+// once: they offer nothing new and leave what they left before.
+std::vector<Tag> merge_net_tags(const TagLists& wanted, const TagLists& offered) {
+  std::unordered_map<std::string_view, double> first_offer;
+  std::unordered_set<const Tag*> offered_before;
+  for (const std::span<const Tag> list : offered) {
+    if (!offered_before.insert(list.data()).second) continue;
+    for (const Tag& offer : list) first_offer.try_emplace(offer.tag_name, ratio_or_one(offer));
+  }
+  std::unordered_map<const Tag*, std::vector<Tag>> left_of;
+  TagLists left;
+  for (const std::span<const Tag> list : wanted) {
+    const auto [memo, first] = left_of.try_emplace(list.data());
+    if (first) {
+      for (const Tag& want : list) {
+        const auto offer = first_offer.find(want.tag_name);
+        const double remaining = ratio_or_one(want) - (offer == first_offer.end() ? 0.0 : offer->second);
+        if (remaining > 0.0) memo->second.push_back(Tag{want.tag_name, remaining, want.hero});
+      }
+    }
+    left.emplace_back(memo->second);
+  }
+  return merge_tags(left);
 }
 
 // Sum of the power curves of the configurations named in the team; each
@@ -98,41 +136,62 @@ PowerCurve team_curve(const InputPayload& payload, const NameList& team) {
   return curve;
 }
 
-// Pair rate with the neutral default and a warning naming `other` as `hero`.
-double pair_rate(const WinRates& rates, PairTable table, const std::string& hero, const std::string& other,
-                 WarningLog& log) {
-  if (const double* rate = rates.rate(table, hero, other)) return *rate;
+// A team's members with their numbers in the win-rate maps, looked up once:
+// the means below visit every pair of members.
+struct NumberedNames {
+  const NameList& names;
+  std::vector<std::optional<std::uint32_t>> numbers;
+};
+
+NumberedNames numbered(const WinRates& rates, const NameList& names) {
+  NumberedNames numbered{names, {}};
+  numbered.numbers.reserve(names.size());
+  for (const std::string& name : names) numbered.numbers.push_back(rates.number_of(name));
+  return numbered;
+}
+
+// Pair rate of the i-th name of `heroes` with or against the j-th of `others`,
+// with the neutral default and a warning naming the other as the hero.
+double pair_rate(const WinRates& rates, PairTable table, const NumberedNames& heroes, std::size_t i,
+                 const NumberedNames& others, std::size_t j, WarningLog& log) {
+  if (const double* rate = rates.rate(table, heroes.numbers[i], others.numbers[j])) return *rate;
   const std::string_view relation = table == PairTable::With ? "with" : "against";
-  log.line("Failed to find win rates ", relation, " ", other, " as ", hero, ", is there a new hero?");
+  log.line("Failed to find win rates ", relation, " ", others.names[j], " as ", heroes.names[i],
+           ", is there a new hero?");
   return kNeutralWinRate;
 }
 
 // Estimated win rate of side `team` against side `opponents`: the mean of the
 // members' solo rates, their rates against the opponents and with each other.
-double draft_win_rate(const InputPayload& payload, const NameList& team, const NameList& opponents,
+// The sums are taken in the order given, pair by pair, which the result's
+// last bits depend on.
+double draft_win_rate(const InputPayload& payload, const NameList& team_names, const NameList& opponent_names,
                       WarningLog& log) {
-  if (team.empty()) return kNeutralWinRate;
+  if (team_names.empty()) return kNeutralWinRate;
+  const WinRates& rates = payload.win_rates;
 
   double solo = 0.0;
-  for (const std::string& member : team) solo += solo_win_rate(payload.win_rates, member, log);
-  solo /= static_cast<double>(team.size());
+  for (const std::string& member : team_names) solo += solo_win_rate(rates, member, log);
+  solo /= static_cast<double>(team_names.size());
 
+  const NumberedNames team = numbered(rates, team_names);
   double against = kNeutralWinRate;
-  if (!opponents.empty()) {
+  if (!opponent_names.empty()) {
+    const NumberedNames opponents = numbered(rates, opponent_names);
     double sum = 0.0;
-    for (const std::string& member : team)
-      for (const std::string& opponent : opponents)
-        sum += pair_rate(payload.win_rates, PairTable::Against, member, opponent, log);
-    against = sum / static_cast<double>(team.size() * opponents.size());
+    for (std::size_t i = 0; i < team_names.size(); ++i)
+      for (std::size_t j = 0; j < opponent_names.size(); ++j)
+        sum += pair_rate(rates, PairTable::Against, team, i, opponents, j, log);
+    against = sum / static_cast<double>(team_names.size() * opponent_names.size());
   }
 
   double with = kNeutralWinRate;
-  if (team.size() > 1) {
+  if (team_names.size() > 1) {
     double sum = 0.0;
-    for (std::size_t i = 0; i < team.size(); ++i)
-      for (std::size_t j = 0; j < team.size(); ++j)
-        if (i != j) sum += pair_rate(payload.win_rates, PairTable::With, team[i], team[j], log);
-    with = sum / static_cast<double>(team.size() * (team.size() - 1));
+    for (std::size_t i = 0; i < team_names.size(); ++i)
+      for (std::size_t j = 0; j < team_names.size(); ++j)
+        if (i != j) sum += pair_rate(rates, PairTable::With, team, i, team, j, log);
+    with = sum / static_cast<double>(team_names.size() * (team_names.size() - 1));
   }
 
   return (solo + against + with) / 3.0;
@@ -140,9 +199,9 @@ double draft_win_rate(const InputPayload& payload, const NameList& team, const N
 
 // The tags a team's members bring, as listed, before merging.
 struct TeamTags {
-  std::vector<Tag> provides;
-  std::vector<Tag> required;
-  std::vector<Tag> countered_by;
+  TagLists provides;
+  TagLists required;
+  TagLists countered_by;
 };
 
 TeamTags team_tags(const InputPayload& payload, const DraftAnalysis& analysis, const NameList& team) {
@@ -152,15 +211,15 @@ TeamTags team_tags(const InputPayload& payload, const DraftAnalysis& analysis, c
 }
 
 TeamAnalysis analyse_team(const InputPayload& payload, const NameList& team, TeamType type, const TeamTags& tags,
-                          const NameList& opponents, const std::vector<Tag>& opponents_provide, WarningLog& log) {
+                          const NameList& opponents, const TagLists& opponents_provide, WarningLog& log) {
   TeamAnalysis analysis;
   analysis.members = team;
   analysis.team_type = type;
   analysis.raw_provides = merge_tags(tags.provides);
   analysis.raw_requires = merge_tags(tags.required);
   analysis.raw_countered_by = merge_tags(tags.countered_by);
-  analysis.net_requires = merge_tags(net_tags(tags.required, tags.provides));
-  analysis.unmet_counters = merge_tags(net_tags(tags.countered_by, opponents_provide));
+  analysis.net_requires = merge_net_tags(tags.required, tags.provides);
+  analysis.unmet_counters = merge_net_tags(tags.countered_by, opponents_provide);
   analysis.team_power_curve = team_curve(payload, team);
   analysis.net_draft_win_rate = draft_win_rate(payload, team, opponents, log);
   return analysis;
@@ -202,9 +261,11 @@ DraftAnalysis analyse_draft(const InputPayload& payload, WarningLog& log) {
 
   DraftAnalysis analysis;
   index_configs(payload, analysis);
-  TeamTags player_tags = team_tags(payload, analysis, P);
+  std::vector<Tag> defaults;
   for (const std::string& requirement : payload.default_requirements)
-    player_tags.required.push_back(Tag{requirement, 1.0, NameList{"default"}});
+    defaults.push_back(Tag{requirement, 1.0, NameList{"default"}});
+  TeamTags player_tags = team_tags(payload, analysis, P);
+  player_tags.required.emplace_back(defaults);
   const TeamTags enemy_tags = team_tags(payload, analysis, E);
 
   // The player's team first, for the order of its warnings.

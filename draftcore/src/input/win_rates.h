@@ -50,11 +50,15 @@ class WinRates {
   // table[hero][other], or null when either level has no entry.
   const double* rate(PairTable table, std::string_view hero, std::string_view other) const;
 
+  // The number of a name the maps mention, for lookups repeated many times.
+  std::optional<std::uint32_t> number_of(std::string_view name) const;
+  // table[hero][other] by the names' numbers (null numbers: unmentioned names).
+  const double* rate(PairTable table, std::optional<std::uint32_t> hero, std::optional<std::uint32_t> other) const;
+
  private:
   using Row = std::vector<Entry>;
 
-  std::optional<std::uint32_t> number_of(std::string_view name) const;
-  const Row* row(PairTable table, std::string_view hero) const;
+  const Row* row(PairTable table, std::optional<std::uint32_t> hero) const;
 
   struct Name {
     const std::string* text;  // a key of numbers_
