@@ -41,8 +41,8 @@ const shapes = {
     enemyCurrentTeam: many(5, (i) => `H${i + 5}`),
   }),
   // One picked name repeated, as tags and as a pick: every pair of the team
-  // is a lookup (the mean over pairs is summed in order), which stays
-  // quadratic in the team's size.
+  // enters the mean over pairs, summed in order (a run of one name is added
+  // at once, to the same last bit), and every pick brings the hero's tags.
   'one name picked n / 10 times': (n) => base({
     heroConfigs: [hero('Axe', { providesToTeam: many(n, () => ({ tagName: 'stun', hero: 'Axe' })) }),
       ...smallDraft().heroConfigs.slice(1)],

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "evaluation/repeated_sum.h"
+
 namespace draftcore {
 namespace {
 
@@ -136,62 +138,75 @@ PowerCurve team_curve(const InputPayload& payload, const NameList& team) {
   return curve;
 }
 
-// A team's members with their numbers in the win-rate maps, looked up once:
-// the means below visit every pair of members.
-struct NumberedNames {
-  const NameList& names;
-  std::vector<std::optional<std::uint32_t>> numbers;
+// A side's names as runs of one name, each with its number in the win-rate
+// maps. The means below visit every pair of members; along a run the same
+// rate is added over and over, which repeated_sum does at once, so a name
+// picked many times costs its runs, not its pairs.
+struct NameRun {
+  const std::string* name;
+  std::optional<std::uint32_t> number;
+  std::uint64_t length;
 };
 
-NumberedNames numbered(const WinRates& rates, const NameList& names) {
-  NumberedNames numbered{names, {}};
-  numbered.numbers.reserve(names.size());
-  for (const std::string& name : names) numbered.numbers.push_back(rates.number_of(name));
-  return numbered;
+std::vector<NameRun> runs_of(const WinRates& rates, const NameList& names) {
+  std::vector<NameRun> runs;
+  for (const std::string& name : names) {
+    if (!runs.empty() && *runs.back().name == name) {
+      ++runs.back().length;
+    } else {
+      runs.push_back({&name, rates.number_of(name), 1});
+    }
+  }
+  return runs;
 }
 
-// Pair rate of the i-th name of `heroes` with or against the j-th of `others`,
-// with the neutral default and a warning naming the other as the hero.
-double pair_rate(const WinRates& rates, PairTable table, const NumberedNames& heroes, std::size_t i,
-                 const NumberedNames& others, std::size_t j, WarningLog& log) {
-  if (const double* rate = rates.rate(table, heroes.numbers[i], others.numbers[j])) return *rate;
+// `sum` with the rate of `hero` with or against `other` added `count` times;
+// a missing rate counts 0.5 and writes one warning line for each time.
+double add_pair_rate(double sum, const WinRates& rates, PairTable table, const NameRun& hero, const NameRun& other,
+                     std::uint64_t count, WarningLog& log) {
+  if (const double* rate = rates.rate(table, hero.number, other.number)) return repeated_sum(sum, *rate, count);
   const std::string_view relation = table == PairTable::With ? "with" : "against";
-  log.line("Failed to find win rates ", relation, " ", others.names[j], " as ", heroes.names[i],
-           ", is there a new hero?");
-  return kNeutralWinRate;
+  for (std::uint64_t i = 0; i < count; ++i)
+    log.line("Failed to find win rates ", relation, " ", *other.name, " as ", *hero.name, ", is there a new hero?");
+  return repeated_sum(sum, kNeutralWinRate, count);
 }
 
 // Estimated win rate of side `team` against side `opponents`: the mean of the
 // members' solo rates, their rates against the opponents and with each other.
-// The sums are taken in the order given, pair by pair, which the result's
-// last bits depend on.
-double draft_win_rate(const InputPayload& payload, const NameList& team_names, const NameList& opponent_names,
+// The sums are those of adding pair by pair in the order given, to the last
+// bit, which the result depends on.
+double draft_win_rate(const InputPayload& payload, const NameList& team, const NameList& opponents,
                       WarningLog& log) {
-  if (team_names.empty()) return kNeutralWinRate;
+  if (team.empty()) return kNeutralWinRate;
   const WinRates& rates = payload.win_rates;
 
   double solo = 0.0;
-  for (const std::string& member : team_names) solo += solo_win_rate(rates, member, log);
-  solo /= static_cast<double>(team_names.size());
+  for (const std::string& member : team) solo += solo_win_rate(rates, member, log);
+  solo /= static_cast<double>(team.size());
 
-  const NumberedNames team = numbered(rates, team_names);
+  const std::vector<NameRun> team_runs = runs_of(rates, team);
   double against = kNeutralWinRate;
-  if (!opponent_names.empty()) {
-    const NumberedNames opponents = numbered(rates, opponent_names);
+  if (!opponents.empty()) {
+    const std::vector<NameRun> opponent_runs = runs_of(rates, opponents);
     double sum = 0.0;
-    for (std::size_t i = 0; i < team_names.size(); ++i)
-      for (std::size_t j = 0; j < opponent_names.size(); ++j)
-        sum += pair_rate(rates, PairTable::Against, team, i, opponents, j, log);
-    against = sum / static_cast<double>(team_names.size() * opponent_names.size());
+    for (const NameRun& hero : team_runs)
+      for (std::uint64_t i = 0; i < hero.length; ++i)
+        for (const NameRun& opponent : opponent_runs)
+          sum = add_pair_rate(sum, rates, PairTable::Against, hero, opponent, opponent.length, log);
+    against = sum / static_cast<double>(team.size() * opponents.size());
   }
 
   double with = kNeutralWinRate;
-  if (team_names.size() > 1) {
+  if (team.size() > 1) {
     double sum = 0.0;
-    for (std::size_t i = 0; i < team_names.size(); ++i)
-      for (std::size_t j = 0; j < team_names.size(); ++j)
-        if (i != j) sum += pair_rate(rates, PairTable::With, team, i, team, j, log);
-    with = sum / static_cast<double>(team_names.size() * (team_names.size() - 1));
+    for (const NameRun& hero : team_runs)
+      for (std::uint64_t i = 0; i < hero.length; ++i)
+        for (const NameRun& mate : team_runs) {
+          // A member does not pair with its own place in the team.
+          const std::uint64_t count = &mate == &hero ? mate.length - 1 : mate.length;
+          sum = add_pair_rate(sum, rates, PairTable::With, hero, mate, count, log);
+        }
+    with = sum / static_cast<double>(team.size() * (team.size() - 1));
   }
 
   return (solo + against + with) / 3.0;

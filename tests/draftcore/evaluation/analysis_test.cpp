@@ -164,5 +164,42 @@ TEST(AnalyseDraft, DraftWinRateAveragesSoloAgainstAndWith) {
   EXPECT_EQ(log.text, "Failed to find win rates with A as B, is there a new hero?\n");
 }
 
+TEST(AnalyseDraft, NamesPickedAgainSumTheirPairsInOrderToTheLastBit) {
+  // Runs of one name, a name coming back after another, and a pair with no
+  // rate: each pair in order, as a plain double loop adds them.
+  InputPayload payload;
+  payload.player_current_team = {"A", "A", "A", "B", "B", "A", "C"};
+  payload.enemy_current_team = {"X", "X", "Y", "X"};
+  add_solo(payload.win_rates, {{"A", 0.6}, {"B", 0.4}, {"C", 0.45}});
+  add_rows(payload.win_rates, PairTable::Against,
+           {{"A", {{"X", 0.7}, {"Y", 0.1}}}, {"B", {{"X", 0.3}, {"Y", 0.9}}}, {"C", {{"X", 1.0 / 3.0}}}});
+  add_rows(payload.win_rates, PairTable::With,
+           {{"A", {{"A", 0.55}, {"B", 0.35}, {"C", 0.15}}}, {"B", {{"A", 0.65}, {"B", 0.2}, {"C", 0.95}}},
+            {"C", {{"A", 0.05}, {"B", 0.85}}}});
+  const auto rate = [&](PairTable table, const std::string& a, const std::string& b) {
+    const double* found = payload.win_rates.rate(table, a, b);
+    return found ? *found : 0.5;
+  };
+  const NameList& team = payload.player_current_team;
+  const NameList& enemies = payload.enemy_current_team;
+  double solo = 0.0;
+  for (const std::string& a : team) solo += *payload.win_rates.solo(a);
+  double against = 0.0;
+  for (const std::string& a : team)
+    for (const std::string& b : enemies) against += rate(PairTable::Against, a, b);
+  double with = 0.0;
+  for (std::size_t i = 0; i < team.size(); ++i)
+    for (std::size_t j = 0; j < team.size(); ++j)
+      if (i != j) with += rate(PairTable::With, team[i], team[j]);
+  const double expected = (solo / 7.0 + against / 28.0 + with / 42.0) / 3.0;
+
+  WarningLog log;
+  const DraftAnalysis analysis = analyse_draft(payload, log);
+  EXPECT_EQ(analysis.player.net_draft_win_rate, expected);
+  // C against Y, then C with itself: never, it is picked once.
+  const std::string player_lines = "Failed to find win rates against Y as C, is there a new hero?\n";
+  EXPECT_EQ(log.text.substr(0, player_lines.size()), player_lines);
+}
+
 }  // namespace
 }  // namespace draftcore

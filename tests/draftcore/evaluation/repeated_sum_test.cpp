@@ -1,0 +1,66 @@
+#include "evaluation/repeated_sum.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+namespace draftcore {
+namespace {
+
+double plain_loop(double sum, double value, std::uint64_t count) {
+  for (std::uint64_t i = 0; i < count; ++i) sum += value;
+  return sum;
+}
+
+// Bit for bit, so that signed zeros and not-a-number count too.
+void expect_as_loop(double sum, double value, std::uint64_t count) {
+  const double expected = plain_loop(sum, value, count);
+  const double got = repeated_sum(sum, value, count);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+      << std::hexfloat << "sum " << sum << " value " << value << " count " << count << ": got " << got
+      << ", the loop gives " << expected;
+}
+
+TEST(RepeatedSum, MatchesTheLoopOnEdgeCases) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double tiny = std::numeric_limits<double>::denorm_min();
+  const struct {
+    double sum;
+    double value;
+    std::uint64_t count;
+  } cases[] = {
+      {0.0, 0.5, 0},              {0.0, 0.5, 1},         {0.0, 0.5, 100000},     // a rate, many pairs
+      {0.0, 0.55, 100000},        {0.0, 0.1, 250000},    {1.0, 1.0 / 3.0, 99999},
+      {0.0, -0.45, 100000},       {1000.0, -0.3, 10000},  // through zero and on below it
+      {-0.0, 0.0, 5},             {-0.0, -0.0, 5},       {0.0, -0.0, 5},
+      {1e17, 1.0, 1000},          {1e16, 1.0, 1000},      // too small to move the sum: ties to even
+      {9007199254740992.0, 1.5, 1000},                    // odd steps of a half: ties both ways
+      {3.0, std::ldexp(1.0, -52), 100000},                // half a step: every second one is a tie
+      {0.0, tiny, 100000},        {tiny, 3 * tiny, 70000},  // subnormals
+      {std::numeric_limits<double>::max(), 1e300, 10},    {0.0, 1e307, 100},  // on to infinity
+      {0.0, inf, 10},             {inf, -inf, 10},       {0.0, nan, 10},         {nan, 1.0, 10},
+      {1.0, -1.0, 7},             {0.5, 0.5, 1u << 20},
+  };
+  for (const auto& c : cases) expect_as_loop(c.sum, c.value, c.count);
+}
+
+TEST(RepeatedSum, MatchesTheLoopOnRandomSums) {
+  std::mt19937_64 random(20261216);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  std::uniform_int_distribution<std::uint64_t> count(0, 60000);
+  for (int i = 0; i < 400; ++i) {
+    const double value = std::ldexp(unit(random), exponent(random));
+    // Sums near the value's size, far above it, and exactly zero.
+    const double sum = i % 5 == 0 ? 0.0 : std::ldexp(unit(random), exponent(random) + i % 3 * 20);
+    expect_as_loop(sum, value, count(random));
+  }
+}
+
+}  // namespace
+}  // namespace draftcore
