@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -42,25 +43,19 @@ void index_team(TeamAnalysis& team) {
 
 // Builds a merged list list by list: one entry per tag name, amounts added
 // up. A list met again (a hero picked again) finds its entries by the
-// positions its first pass left rather than by name.
+// positions its first pass left rather than by name, and a list repeated
+// in a row adds its amounts through repeated_sum.
 class TagMerger {
  public:
-  void add_list(std::span<const Tag> list) {
-    const auto [memo, first] = positions_.try_emplace(list.data());
-    if (!first) {
-      for (std::size_t i = 0; i < list.size(); ++i) merge_into(merged_[memo->second[i]], list[i]);
-      return;
-    }
-    memo->second.reserve(list.size());
-    for (const Tag& tag : list) {
-      const auto [at, new_name] = by_name_.try_emplace(tag.tag_name, merged_.size());
-      if (new_name) {
-        merged_.push_back(tag);
-      } else {
-        merge_into(merged_[at->second], tag);
-      }
-      memo->second.push_back(at->second);
-    }
+  // Adds `list` `times` over, as that many picks in a row of one hero.
+  void add_list(std::span<const Tag> list, std::uint64_t times) {
+    if (times == 0) return;
+    // The first pass may make entries rather than merge into them; from the
+    // second on, every pass merges every tag alike.
+    const std::vector<std::size_t>& positions = pass(list);
+    if (times == 1) return;
+    pass(list);
+    if (times > 2) pass_again(list, positions, times - 2);
   }
 
   // The entries, most first (stable).
@@ -71,6 +66,60 @@ class TagMerger {
   }
 
  private:
+  // Merges each tag of `list`; returns the positions of their entries.
+  const std::vector<std::size_t>& pass(std::span<const Tag> list) {
+    const auto [memo, first] = positions_.try_emplace(list.data());
+    std::vector<std::size_t>& positions = memo->second;
+    if (!first) {
+      for (std::size_t i = 0; i < list.size(); ++i) merge_into(merged_[positions[i]], list[i]);
+      return positions;
+    }
+    positions.reserve(list.size());
+    for (const Tag& tag : list) {
+      const auto [at, new_name] = by_name_.try_emplace(tag.tag_name, merged_.size());
+      if (new_name) {
+        merged_.push_back(tag);
+      } else {
+        merge_into(merged_[at->second], tag);
+      }
+      positions.push_back(at->second);
+    }
+    return positions;
+  }
+
+  // `times` more passes of a list passed twice already. Each entry meets the
+  // same tags in the same order every pass: one without an amount sets it to 2,
+  // so the pass leaves the same amount each time; otherwise the pass adds
+  // the same amounts in turn. Hero names are appended every pass.
+  void pass_again(std::span<const Tag> list, const std::vector<std::size_t>& positions, std::uint64_t times) {
+    std::vector<std::size_t> by_entry(list.size());
+    std::iota(by_entry.begin(), by_entry.end(), std::size_t{0});
+    std::stable_sort(by_entry.begin(), by_entry.end(),
+                     [&](std::size_t a, std::size_t b) { return positions[a] < positions[b]; });
+    std::vector<double> amounts;
+    std::vector<const NameList*> heroes;
+    for (std::size_t group = 0; group < by_entry.size();) {
+      Tag& entry = merged_[positions[by_entry[group]]];
+      amounts.clear();
+      heroes.clear();
+      bool sets_two = false;
+      std::size_t next = group;
+      for (; next < by_entry.size() && positions[by_entry[next]] == positions[by_entry[group]]; ++next) {
+        const Tag& tag = list[by_entry[next]];
+        if (!tag.ratio) {
+          sets_two = true;
+          continue;
+        }
+        amounts.push_back(*tag.ratio);
+        if (tag.hero && !tag.hero->empty()) heroes.push_back(&*tag.hero);
+      }
+      if (!sets_two) entry.ratio = repeated_sum(ratio_or_one(entry), amounts, times);
+      for (std::uint64_t i = 0; i < times; ++i)
+        for (const NameList* names : heroes) entry.hero->insert(entry.hero->end(), names->begin(), names->end());
+      group = next;
+    }
+  }
+
   static void merge_into(Tag& entry, const Tag& tag) {
     if (!tag.ratio) {
       // A repeated tag without an amount counts as two in all, whatever came before.
@@ -93,7 +142,13 @@ class TagMerger {
 
 std::vector<Tag> merge_tags(const TagLists& lists) {
   TagMerger merger;
-  for (const std::span<const Tag> list : lists) merger.add_list(list);
+  for (std::size_t i = 0; i < lists.size();) {
+    // Lists repeated in a row: the picks of one name in a row.
+    std::size_t end = i + 1;
+    while (end < lists.size() && lists[end].data() == lists[i].data() && lists[end].size() == lists[i].size()) ++end;
+    merger.add_list(lists[i], end - i);
+    i = end;
+  }
   return std::move(merger).finish();
 }
 

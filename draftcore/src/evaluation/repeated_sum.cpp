@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -26,106 +27,129 @@ Binade binade_of(double x) {
   return x > 0.0 ? Binade{low, high, step} : Binade{-high, -low, step};
 }
 
-bool same_binade(double a, double b) {
-  const Binade binade = binade_of(a);
-  return binade.lower <= b && b <= binade.upper && b != 0.0 && binade.step == binade_of(b).step;
+bool on_grid_of(double x, const Binade& binade) {
+  return x != 0.0 && std::isfinite(x) && binade.lower <= x && x <= binade.upper && binade_of(x).step == binade.step;
 }
 
 bool odd_on_grid(double x, double step) { return std::fmod(std::abs(x) / step, 2.0) != 0.0; }
 
-// The sums of the last few additions, oldest first, all in one binade.
-class RecentSums {
+// One round of the cycle: the sum it started from and the lowest and highest
+// sums it reached.
+struct Round {
+  double start;
+  double lowest;
+  double highest;
+};
+
+Round add_round(double& sum, std::span<const double> cycle) {
+  Round round{sum, sum, sum};
+  for (const double value : cycle) {
+    sum += value;
+    round.lowest = std::min(round.lowest, sum);
+    round.highest = std::max(round.highest, sum);
+  }
+  return round;
+}
+
+// The last rounds, oldest first, while they all started in one binade.
+class RecentRounds {
  public:
-  // Forgets what came before when `sum` leaves their binade.
-  void push(double sum) {
-    if (held_ > 0 && !same_binade(sums_[held_ - 1], sum)) held_ = 0;
-    if (held_ == sums_.size()) {
-      std::copy(sums_.begin() + 1, sums_.end(), sums_.begin());
+  void push(const Round& round) {
+    if (round.start == 0.0 || !std::isfinite(round.start)) {
+      held_ = 0;  // in no binade
+      return;
+    }
+    if (held_ > 0 && !on_grid_of(round.start, binade_of(rounds_[0].start))) held_ = 0;
+    if (held_ == rounds_.size()) {
+      rounds_[0] = rounds_[1];
       --held_;
     }
-    sums_[held_++] = sum;
+    rounds_[held_++] = round;
   }
   void clear() { held_ = 0; }
 
-  // How many additions back the newest sum had a sum of its parity, if any:
-  // from there on the additions repeat (one parity or the two in turn).
-  std::size_t period() const {
-    if (held_ < 2) return 0;
-    const double step = binade_of(sums_[held_ - 1]).step;
-    const bool odd = odd_on_grid(sums_[held_ - 1], step);
-    for (std::size_t back = 1; back < held_; ++back)
-      if (odd_on_grid(sums_[held_ - 1 - back], step) == odd) return back;
+  // How many rounds back one started from a sum of the parity of `sum` (the
+  // start of the next round) in its binade, or 0. Of three starts two share a
+  // parity, so two rounds kept are enough.
+  std::size_t period(double sum) const {
+    if (held_ == 0 || !on_grid_of(sum, binade_of(rounds_[0].start))) return 0;
+    const double step = binade_of(sum).step;
+    for (std::size_t back = 1; back <= held_; ++back)
+      if (odd_on_grid(rounds_[held_ - back].start, step) == odd_on_grid(sum, step)) return back;
     return 0;
   }
 
-  // The sum `back` additions before the newest (0: the newest).
-  double before(std::size_t back) const { return sums_[held_ - 1 - back]; }
+  // The round `back` rounds before the next (1: the last one).
+  const Round& before(std::size_t back) const { return rounds_[held_ - back]; }
 
  private:
-  std::array<double, 4> sums_{};
+  std::array<Round, 2> rounds_{};
   std::size_t held_ = 0;
 };
 
-// How many more rounds of `period` additions, each adding what the last
-// round did, stay inside the newest sum's binade.
-std::uint64_t rounds_inside(const RecentSums& recent, std::size_t period, double value, std::uint64_t most) {
-  const double sum = recent.before(0);
-  const double start = recent.before(period);
-  const double gain = sum - start;  // exact: both lie on one grid
-  // The lowest and highest points a round touches, the exact sums before
-  // rounding included, relative to where the round starts.
-  double lowest = 0.0;
-  double highest = 0.0;
-  for (std::size_t back = 0; back < period; ++back) {
-    lowest = std::min(lowest, recent.before(back) - start);
-    highest = std::max(highest, recent.before(back) - start);
-  }
-  lowest += std::min(value, 0.0);
-  highest += std::max(value, 0.0);
+// How many more times the last `period` rounds can be repeated, each adding
+// what they did, with every sum staying inside the binade of `sum`.
+std::uint64_t repeats_inside(const RecentRounds& recent, std::size_t period, double sum, double cycle_lowest,
+                             double cycle_highest, std::uint64_t most) {
   const Binade binade = binade_of(sum);
-  const double margin = 4.0 * binade.step;  // for the rounding in these bounds
-  const auto inside = [&](double from) {
-    return binade.lower + margin <= from + lowest && from + highest <= binade.upper - margin;
+  const double margin = 4.0 * binade.step;  // for the rounding in the bounds below
+  const auto inside = [&](double lowest, double highest) {
+    return binade.lower + margin <= lowest + cycle_lowest && highest + cycle_highest <= binade.upper - margin;
   };
-  // The round seen must have kept inside as well, or it was not rounded on
-  // this binade's grid throughout.
-  if (!inside(start) || !inside(sum)) return 0;
+  // The rounds seen must have kept inside throughout, or they were not all
+  // rounded on this binade's grid. Then their sums lie on it, and the
+  // differences below are exact.
+  const double start = recent.before(period).start;
+  double lowest = sum;
+  double highest = sum;
+  for (std::size_t back = 1; back <= period; ++back) {
+    lowest = std::min(lowest, recent.before(back).lowest);
+    highest = std::max(highest, recent.before(back).highest);
+  }
+  if (!inside(lowest, highest)) return 0;
+  const double gain = sum - start;
+  const double below = lowest - start;
+  const double above = highest - start;
+  const auto repeat_inside = [&](double from) { return inside(from + below, from + above); };
+  if (!repeat_inside(sum)) return 0;
   if (gain == 0.0) return most;
-  const double room = gain > 0.0 ? (binade.upper - margin - highest - sum) / gain
-                                 : (sum + lowest - binade.lower - margin) / -gain;
+  const double room = gain > 0.0 ? (binade.upper - margin - cycle_highest - above - sum) / gain
+                                 : (sum + below + cycle_lowest - binade.lower - margin) / -gain;
   const double limit = std::floor(room) + 1.0;
-  std::uint64_t rounds = limit >= static_cast<double>(most) ? most : static_cast<std::uint64_t>(limit);
-  while (rounds > 0 && !inside(sum + static_cast<double>(rounds - 1) * gain)) --rounds;
-  return rounds;
+  std::uint64_t repeats = limit >= static_cast<double>(most) ? most : static_cast<std::uint64_t>(limit);
+  while (repeats > 0 && !repeat_inside(sum + static_cast<double>(repeats - 1) * gain)) --repeats;
+  return repeats;
 }
 
 }  // namespace
 
-double repeated_sum(double sum, double value, std::uint64_t count) {
-  RecentSums recent;
-  for (;;) {
-    if (std::isfinite(sum) && sum != 0.0) {
-      recent.push(sum);
-      if (const std::size_t period = recent.period()) {
-        const std::uint64_t rounds = rounds_inside(recent, period, value, count / period);
-        if (rounds > 0) {
-          // Exact: the product is a whole number of grid steps that fits the binade.
-          sum += static_cast<double>(rounds) * (sum - recent.before(period));
-          count -= rounds * period;
-          recent.clear();
-        }
-      }
-    } else {
-      recent.clear();
-    }
-    if (count == 0) return sum;
-    const double next = sum + value;
-    --count;
-    // A sum that no longer moves (too large for `value`, infinite, not a
-    // number) stays what it is.
-    if (next == sum || (std::isnan(next) && std::isnan(sum))) return next;
-    sum = next;
+double repeated_sum(double sum, std::span<const double> cycle, std::uint64_t rounds) {
+  // What a sum may pass on its way to the next one: the exact sum before
+  // rounding lies within these of the sums around it.
+  double cycle_lowest = 0.0;
+  double cycle_highest = 0.0;
+  for (const double value : cycle) {
+    cycle_lowest = std::min(cycle_lowest, value);
+    cycle_highest = std::max(cycle_highest, value);
   }
+  RecentRounds recent;
+  while (rounds > 0) {
+    const double before = sum;
+    recent.push(add_round(sum, cycle));
+    --rounds;
+    // A round that changes nothing (the values too small for the sum, or the
+    // sum infinite or not a number) changes nothing again.
+    if (std::bit_cast<std::uint64_t>(sum) == std::bit_cast<std::uint64_t>(before)) return sum;
+    const std::size_t period = recent.period(sum);
+    if (period == 0) continue;
+    const std::uint64_t repeats = repeats_inside(recent, period, sum, cycle_lowest, cycle_highest, rounds / period);
+    if (repeats == 0) continue;
+    // Exact: the product is a whole number of grid steps that fits the binade.
+    sum += static_cast<double>(repeats) * (sum - recent.before(period).start);
+    rounds -= repeats * period;
+    recent.clear();
+  }
+  return sum;
 }
 
 }  // namespace draftcore

@@ -1,21 +1,28 @@
-// Adding one value to a sum many times over, with the result of the plain
-// loop to the last bit.
+// Adding the same values to a sum many times over, with the result of the
+// plain loop to the last bit.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace draftcore {
 
-// `sum` after `count` additions of `value`, one after another in doubles
-// (round to nearest, ties to even): exactly what the loop gives, in a number
-// of steps that grows with the binades the sum passes, not with `count`.
+// `sum` after `rounds` rounds of adding the values of `cycle` one after
+// another in doubles (round to nearest, ties to even): exactly what the loop
+// gives, in a number of steps that grows with the binades the sum passes, not
+// with `rounds`.
 //
-// Why it works: within one binade the doubles lie on an even grid of step u,
-// and shifting a sum by an even number of steps shifts the rounded result of
-// adding `value` by the same amount (ties go to the even neighbour, and an
-// even shift keeps which neighbour that is). So once two sums of the same
-// parity have been seen, the additions between them repeat, each round
-// adding the same amount, until the sums approach the binade's edge.
-double repeated_sum(double sum, double value, std::uint64_t count);
+// Why it works: within one binade the doubles lie on a grid of step u, and
+// shifting a sum by an even number of steps shifts the rounded result of an
+// addition by the same amount (ties go to the even neighbour, and an even
+// shift keeps which neighbour that is). So once two rounds start from sums of
+// the same parity, the rounds between them repeat, each adding the same
+// amount, for as long as every sum they reach stays inside the binade.
+double repeated_sum(double sum, std::span<const double> cycle, std::uint64_t rounds);
+
+// `sum` after `count` additions of `value`.
+inline double repeated_sum(double sum, double value, std::uint64_t count) {
+  return repeated_sum(sum, std::span<const double>(&value, 1), count);
+}
 
 }  // namespace draftcore

@@ -164,6 +164,22 @@ TEST(AnalyseDraft, DraftWinRateAveragesSoloAgainstAndWith) {
   EXPECT_EQ(log.text, "Failed to find win rates with A as B, is there a new hero?\n");
 }
 
+TEST(AnalyseDraft, PicksInARowMergeTheirTagsPassByPass) {
+  // The first pick makes the entries, later ones merge into them: a tag
+  // without an amount sets 2, amounts add in list order, names append.
+  InputPayload payload;
+  HeroDetail a = hero("A");
+  a.provides_to_team = {tag("t"), tag("u", 0.5, NameList{"x"}), tag("u", 0.25), tag("v", 0.1)};
+  payload.hero_configs = {a};
+  payload.player_current_team = {"A", "A", "A", "A"};
+  WarningLog log;
+  const DraftAnalysis analysis = analyse_draft(payload, log);
+  double v = 0.1;
+  for (int pick = 1; pick < 4; ++pick) v += 0.1;
+  expect_tags(analysis.player.raw_provides,
+              {tag("u", 3.0, NameList{"x", "x", "x", "x"}), tag("t", 2.0), tag("v", v)});
+}
+
 TEST(AnalyseDraft, NamesPickedAgainSumTheirPairsInOrderToTheLastBit) {
   // Runs of one name, a name coming back after another, and a pair with no
   // rate: each pair in order, as a plain double loop adds them.

@@ -7,21 +7,26 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <sstream>
+#include <vector>
 
 namespace draftcore {
 namespace {
 
-double plain_loop(double sum, double value, std::uint64_t count) {
-  for (std::uint64_t i = 0; i < count; ++i) sum += value;
+double plain_loop(double sum, const std::vector<double>& cycle, std::uint64_t rounds) {
+  for (std::uint64_t i = 0; i < rounds; ++i)
+    for (const double value : cycle) sum += value;
   return sum;
 }
 
 // Bit for bit, so that signed zeros and not-a-number count too.
-void expect_as_loop(double sum, double value, std::uint64_t count) {
-  const double expected = plain_loop(sum, value, count);
-  const double got = repeated_sum(sum, value, count);
+void expect_as_loop(double sum, const std::vector<double>& cycle, std::uint64_t rounds) {
+  const double expected = plain_loop(sum, cycle, rounds);
+  const double got = cycle.size() == 1 ? repeated_sum(sum, cycle[0], rounds) : repeated_sum(sum, cycle, rounds);
+  std::ostringstream values;
+  for (const double value : cycle) values << std::hexfloat << value << " ";
   EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
-      << std::hexfloat << "sum " << sum << " value " << value << " count " << count << ": got " << got
+      << std::hexfloat << "sum " << sum << " cycle " << values.str() << "rounds " << rounds << ": got " << got
       << ", the loop gives " << expected;
 }
 
@@ -46,19 +51,40 @@ TEST(RepeatedSum, MatchesTheLoopOnEdgeCases) {
       {0.0, inf, 10},             {inf, -inf, 10},       {0.0, nan, 10},         {nan, 1.0, 10},
       {1.0, -1.0, 7},             {0.5, 0.5, 1u << 20},
   };
-  for (const auto& c : cases) expect_as_loop(c.sum, c.value, c.count);
+  for (const auto& c : cases) expect_as_loop(c.sum, {c.value}, c.count);
+}
+
+TEST(RepeatedSum, MatchesTheLoopOnCycles) {
+  const struct {
+    double sum;
+    std::vector<double> cycle;
+    std::uint64_t rounds;
+  } cases[] = {
+      {0.0, {0.55, 0.35}, 50000},           {0.0, {0.55, -0.2, 0.1}, 50000},  // rates of a mixed team
+      {1.0, {2.0, -2.0}, 1000},             {0.0, {1e300, 1e300, -1e300}, 10},
+      {3.0, {std::ldexp(1.0, -52), std::ldexp(1.0, -53)}, 50000},  // ties, one then the other
+      {-5.0, {0.25, -0.125, 0.0}, 100000},  {0.0, {}, 10},
+  };
+  for (const auto& c : cases) expect_as_loop(c.sum, c.cycle, c.rounds);
 }
 
 TEST(RepeatedSum, MatchesTheLoopOnRandomSums) {
   std::mt19937_64 random(20261216);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   std::uniform_int_distribution<int> exponent(-30, 30);
-  std::uniform_int_distribution<std::uint64_t> count(0, 60000);
-  for (int i = 0; i < 400; ++i) {
-    const double value = std::ldexp(unit(random), exponent(random));
-    // Sums near the value's size, far above it, and exactly zero.
+  std::uniform_int_distribution<int> small_whole(-64, 64);
+  std::uniform_int_distribution<std::size_t> length(1, 4);
+  std::uniform_int_distribution<std::uint64_t> rounds(0, 20000);
+  for (int i = 0; i < 600; ++i) {
+    // Values of any digits, and small whole numbers of a power of two, which
+    // make ties.
+    std::vector<double> cycle(length(random));
+    for (double& value : cycle)
+      value = i % 2 == 0 ? std::ldexp(unit(random), exponent(random))
+                         : std::ldexp(static_cast<double>(small_whole(random)), exponent(random));
+    // Sums near the values' size, far above them, and exactly zero.
     const double sum = i % 5 == 0 ? 0.0 : std::ldexp(unit(random), exponent(random) + i % 3 * 20);
-    expect_as_loop(sum, value, count(random));
+    expect_as_loop(sum, cycle, rounds(random));
   }
 }
 
