@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "evaluation/repeated_sum.h"
 
@@ -96,7 +97,7 @@ class TagMerger {
     std::iota(by_entry.begin(), by_entry.end(), std::size_t{0});
     std::stable_sort(by_entry.begin(), by_entry.end(),
                      [&](std::size_t a, std::size_t b) { return positions[a] < positions[b]; });
-    std::vector<double> amounts;
+    std::vector<Addition> amounts;
     std::vector<const NameList*> heroes;
     for (std::size_t group = 0; group < by_entry.size();) {
       Tag& entry = merged_[positions[by_entry[group]]];
@@ -110,7 +111,7 @@ class TagMerger {
           sets_two = true;
           continue;
         }
-        amounts.push_back(*tag.ratio);
+        amounts.push_back({*tag.ratio, 1});
         if (tag.hero && !tag.hero->empty()) heroes.push_back(&*tag.hero);
       }
       if (!sets_two) entry.ratio = repeated_sum(ratio_or_one(entry), amounts, times);
@@ -194,9 +195,10 @@ PowerCurve team_curve(const InputPayload& payload, const NameList& team) {
 }
 
 // A side's names as runs of one name, each with its number in the win-rate
-// maps. The means below visit every pair of members; along a run the same
-// rate is added over and over, which repeated_sum does at once, so a name
-// picked many times costs its runs, not its pairs.
+// maps. The means below visit every pair of members; every member of a run
+// adds the same rates in the same order, so a run's additions are rounds of
+// one cycle, which repeated_sum adds at once: the cost follows the runs, not
+// the pairs.
 struct NameRun {
   const std::string* name;
   std::optional<std::uint32_t> number;
@@ -215,15 +217,27 @@ std::vector<NameRun> runs_of(const WinRates& rates, const NameList& names) {
   return runs;
 }
 
-// `sum` with the rate of `hero` with or against `other` added `count` times;
-// a missing rate counts 0.5 and writes one warning line for each time.
-double add_pair_rate(double sum, const WinRates& rates, PairTable table, const NameRun& hero, const NameRun& other,
-                     std::uint64_t count, WarningLog& log) {
-  if (const double* rate = rates.rate(table, hero.number, other.number)) return repeated_sum(sum, *rate, count);
+// `sum` with, for each member of `hero`, its rate with or against each member
+// of `others` in order, skipping its own place when `others` is its own team.
+// A missing rate counts 0.5 and writes one warning line per pair, in the
+// order of the pairs.
+double add_pair_rates(double sum, const WinRates& rates, PairTable table, const NameRun& hero,
+                      std::span<const NameRun> others, bool own_team, WarningLog& log) {
+  std::vector<Addition> row;
+  std::vector<std::pair<const std::string*, std::uint64_t>> missing;  // name and pairs, in order
+  row.reserve(others.size());
+  for (const NameRun& other : others) {
+    const std::uint64_t times = own_team && &other == &hero ? other.length - 1 : other.length;
+    const double* rate = rates.rate(table, hero.number, other.number);
+    if (rate == nullptr && times > 0) missing.emplace_back(other.name, times);
+    row.push_back({rate ? *rate : kNeutralWinRate, times});
+  }
   const std::string_view relation = table == PairTable::With ? "with" : "against";
-  for (std::uint64_t i = 0; i < count; ++i)
-    log.line("Failed to find win rates ", relation, " ", *other.name, " as ", *hero.name, ", is there a new hero?");
-  return repeated_sum(sum, kNeutralWinRate, count);
+  for (std::uint64_t member = 0; !missing.empty() && member < hero.length; ++member)
+    for (const auto& [other, times] : missing)
+      for (std::uint64_t i = 0; i < times; ++i)
+        log.line("Failed to find win rates ", relation, " ", *other, " as ", *hero.name, ", is there a new hero?");
+  return repeated_sum(sum, row, hero.length);
 }
 
 // Estimated win rate of side `team` against side `opponents`: the mean of the
@@ -245,22 +259,14 @@ double draft_win_rate(const InputPayload& payload, const NameList& team, const N
     const std::vector<NameRun> opponent_runs = runs_of(rates, opponents);
     double sum = 0.0;
     for (const NameRun& hero : team_runs)
-      for (std::uint64_t i = 0; i < hero.length; ++i)
-        for (const NameRun& opponent : opponent_runs)
-          sum = add_pair_rate(sum, rates, PairTable::Against, hero, opponent, opponent.length, log);
+      sum = add_pair_rates(sum, rates, PairTable::Against, hero, opponent_runs, false, log);
     against = sum / static_cast<double>(team.size() * opponents.size());
   }
 
   double with = kNeutralWinRate;
   if (team.size() > 1) {
     double sum = 0.0;
-    for (const NameRun& hero : team_runs)
-      for (std::uint64_t i = 0; i < hero.length; ++i)
-        for (const NameRun& mate : team_runs) {
-          // A member does not pair with its own place in the team.
-          const std::uint64_t count = &mate == &hero ? mate.length - 1 : mate.length;
-          sum = add_pair_rate(sum, rates, PairTable::With, hero, mate, count, log);
-        }
+    for (const NameRun& hero : team_runs) sum = add_pair_rates(sum, rates, PairTable::With, hero, team_runs, true, log);
     with = sum / static_cast<double>(team.size() * (team.size() - 1));
   }
 

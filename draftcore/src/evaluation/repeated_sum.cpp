@@ -41,10 +41,12 @@ struct Round {
   double highest;
 };
 
-Round add_round(double& sum, std::span<const double> cycle) {
+// Adding one value over and over moves the sum one way only, so the ends of
+// each addition's run bound the sums between them.
+Round add_round(double& sum, std::span<const Addition> cycle) {
   Round round{sum, sum, sum};
-  for (const double value : cycle) {
-    sum += value;
+  for (const Addition& addition : cycle) {
+    sum = addition.times == 1 ? sum + addition.value : repeated_sum(sum, addition.value, addition.times);
     round.lowest = std::min(round.lowest, sum);
     round.highest = std::max(round.highest, sum);
   }
@@ -123,14 +125,15 @@ std::uint64_t repeats_inside(const RecentRounds& recent, std::size_t period, dou
 
 }  // namespace
 
-double repeated_sum(double sum, std::span<const double> cycle, std::uint64_t rounds) {
+double repeated_sum(double sum, std::span<const Addition> cycle, std::uint64_t rounds) {
   // What a sum may pass on its way to the next one: the exact sum before
   // rounding lies within these of the sums around it.
   double cycle_lowest = 0.0;
   double cycle_highest = 0.0;
-  for (const double value : cycle) {
-    cycle_lowest = std::min(cycle_lowest, value);
-    cycle_highest = std::max(cycle_highest, value);
+  for (const Addition& addition : cycle) {
+    if (addition.times == 0) continue;
+    cycle_lowest = std::min(cycle_lowest, addition.value);
+    cycle_highest = std::max(cycle_highest, addition.value);
   }
   RecentRounds recent;
   while (rounds > 0) {

@@ -7,10 +7,16 @@
 
 namespace draftcore {
 
-// `sum` after `rounds` rounds of adding the values of `cycle` one after
-// another in doubles (round to nearest, ties to even): exactly what the loop
-// gives, in a number of steps that grows with the binades the sum passes, not
-// with `rounds`.
+// One value added `times` times in a row.
+struct Addition {
+  double value;
+  std::uint64_t times;
+};
+
+// `sum` after `rounds` rounds of the additions of `cycle`, one after another
+// in doubles (round to nearest, ties to even): exactly what the loop gives,
+// in a number of steps that grows with the binades the sum passes, not with
+// the number of additions.
 //
 // Why it works: within one binade the doubles lie on a grid of step u, and
 // shifting a sum by an even number of steps shifts the rounded result of an
@@ -18,11 +24,12 @@ namespace draftcore {
 // shift keeps which neighbour that is). So once two rounds start from sums of
 // the same parity, the rounds between them repeat, each adding the same
 // amount, for as long as every sum they reach stays inside the binade.
-double repeated_sum(double sum, std::span<const double> cycle, std::uint64_t rounds);
+double repeated_sum(double sum, std::span<const Addition> cycle, std::uint64_t rounds);
 
-// `sum` after `count` additions of `value`.
-inline double repeated_sum(double sum, double value, std::uint64_t count) {
-  return repeated_sum(sum, std::span<const double>(&value, 1), count);
+// `sum` after `times` additions of `value`.
+inline double repeated_sum(double sum, double value, std::uint64_t times) {
+  const Addition addition{value, 1};
+  return repeated_sum(sum, std::span<const Addition>(&addition, 1), times);
 }
 
 }  // namespace draftcore

@@ -13,20 +13,21 @@
 namespace draftcore {
 namespace {
 
-double plain_loop(double sum, const std::vector<double>& cycle, std::uint64_t rounds) {
-  for (std::uint64_t i = 0; i < rounds; ++i)
-    for (const double value : cycle) sum += value;
+double plain_loop(double sum, const std::vector<Addition>& cycle, std::uint64_t rounds) {
+  for (std::uint64_t round = 0; round < rounds; ++round)
+    for (const Addition& addition : cycle)
+      for (std::uint64_t i = 0; i < addition.times; ++i) sum += addition.value;
   return sum;
 }
 
 // Bit for bit, so that signed zeros and not-a-number count too.
-void expect_as_loop(double sum, const std::vector<double>& cycle, std::uint64_t rounds) {
+void expect_as_loop(double sum, const std::vector<Addition>& cycle, std::uint64_t rounds) {
   const double expected = plain_loop(sum, cycle, rounds);
-  const double got = cycle.size() == 1 ? repeated_sum(sum, cycle[0], rounds) : repeated_sum(sum, cycle, rounds);
-  std::ostringstream values;
-  for (const double value : cycle) values << std::hexfloat << value << " ";
+  const double got = repeated_sum(sum, cycle, rounds);
+  std::ostringstream additions;
+  for (const Addition& addition : cycle) additions << std::hexfloat << addition.value << " x" << addition.times << " ";
   EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
-      << std::hexfloat << "sum " << sum << " cycle " << values.str() << "rounds " << rounds << ": got " << got
+      << std::hexfloat << "sum " << sum << " cycle " << additions.str() << "rounds " << rounds << ": got " << got
       << ", the loop gives " << expected;
 }
 
@@ -51,19 +52,25 @@ TEST(RepeatedSum, MatchesTheLoopOnEdgeCases) {
       {0.0, inf, 10},             {inf, -inf, 10},       {0.0, nan, 10},         {nan, 1.0, 10},
       {1.0, -1.0, 7},             {0.5, 0.5, 1u << 20},
   };
-  for (const auto& c : cases) expect_as_loop(c.sum, {c.value}, c.count);
+  for (const auto& c : cases) {
+    expect_as_loop(c.sum, {{c.value, 1}}, c.count);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(repeated_sum(c.sum, c.value, c.count)),
+              std::bit_cast<std::uint64_t>(plain_loop(c.sum, {{c.value, 1}}, c.count)));
+  }
 }
 
 TEST(RepeatedSum, MatchesTheLoopOnCycles) {
   const struct {
     double sum;
-    std::vector<double> cycle;
+    std::vector<Addition> cycle;
     std::uint64_t rounds;
   } cases[] = {
-      {0.0, {0.55, 0.35}, 50000},           {0.0, {0.55, -0.2, 0.1}, 50000},  // rates of a mixed team
-      {1.0, {2.0, -2.0}, 1000},             {0.0, {1e300, 1e300, -1e300}, 10},
-      {3.0, {std::ldexp(1.0, -52), std::ldexp(1.0, -53)}, 50000},  // ties, one then the other
-      {-5.0, {0.25, -0.125, 0.0}, 100000},  {0.0, {}, 10},
+      {0.0, {{0.55, 1}, {0.35, 1}}, 50000},                     // rates of a mixed team
+      {0.0, {{0.55, 3}, {-0.2, 1}, {0.1, 2}}, 20000},            // runs of names
+      {0.0, {{0.65, 0}, {0.15, 4}}, 10000},                      // an empty run
+      {1.0, {{2.0, 1}, {-2.0, 1}}, 1000},         {0.0, {{1e300, 2}, {-1e300, 1}}, 10},
+      {3.0, {{std::ldexp(1.0, -52), 1}, {std::ldexp(1.0, -53), 1}}, 50000},  // ties, one then the other
+      {-5.0, {{0.25, 1}, {-0.125, 1}, {0.0, 1}}, 100000},       {0.0, {}, 10},
   };
   for (const auto& c : cases) expect_as_loop(c.sum, c.cycle, c.rounds);
 }
@@ -74,14 +81,17 @@ TEST(RepeatedSum, MatchesTheLoopOnRandomSums) {
   std::uniform_int_distribution<int> exponent(-30, 30);
   std::uniform_int_distribution<int> small_whole(-64, 64);
   std::uniform_int_distribution<std::size_t> length(1, 4);
-  std::uniform_int_distribution<std::uint64_t> rounds(0, 20000);
+  std::uniform_int_distribution<std::uint64_t> times(0, 4);
+  std::uniform_int_distribution<std::uint64_t> rounds(0, 5000);
   for (int i = 0; i < 600; ++i) {
     // Values of any digits, and small whole numbers of a power of two, which
     // make ties.
-    std::vector<double> cycle(length(random));
-    for (double& value : cycle)
-      value = i % 2 == 0 ? std::ldexp(unit(random), exponent(random))
-                         : std::ldexp(static_cast<double>(small_whole(random)), exponent(random));
+    std::vector<Addition> cycle(length(random));
+    for (Addition& addition : cycle) {
+      addition.value = i % 2 == 0 ? std::ldexp(unit(random), exponent(random))
+                                  : std::ldexp(static_cast<double>(small_whole(random)), exponent(random));
+      addition.times = i % 3 == 0 ? 1 : times(random);
+    }
     // Sums near the values' size, far above them, and exactly zero.
     const double sum = i % 5 == 0 ? 0.0 : std::ldexp(unit(random), exponent(random) + i % 3 * 20);
     expect_as_loop(sum, cycle, rounds(random));
