@@ -15,7 +15,7 @@ shift || true
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/fuzz"
 targets=("$@")
-((${#targets[@]})) || targets=(evaluation parse_input png_decode matching hash_library)
+((${#targets[@]})) || targets=(evaluation parse_input png_decode matching hash_library repeated_sum)
 
 cmake -S "$root" --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
@@ -32,6 +32,7 @@ for target in "${targets[@]}"; do
     # (regressions/png_decode/huge_header.png): not a fault of ours.
     png_decode) options+=(-max_len=65536 -malloc_limit_mb=4096) ;;
     matching) options+=(-max_len=4096) ;;
+    repeated_sum) options+=(-max_len=64) ;;
   esac
   echo "== $target: $seconds s"
   "$build/tests/fuzz/${target}_fuzz" "${options[@]}" "$corpus" "$root/tests/fuzz/corpus/$target"

@@ -22,7 +22,9 @@ Binade binade_of(double x) {
   int exponent = 0;
   (void)std::frexp(x, &exponent);  // |x| in [2^(exponent-1), 2^exponent)
   const double low = std::ldexp(1.0, exponent - 1);
-  const double high = std::ldexp(1.0, exponent);
+  // The top binade ends at the largest double: beyond it lies infinity, not
+  // more of the grid.
+  const double high = std::min(std::ldexp(1.0, exponent), std::numeric_limits<double>::max());
   const double step = std::nextafter(low, std::numeric_limits<double>::infinity()) - low;
   return x > 0.0 ? Binade{low, high, step} : Binade{-high, -low, step};
 }

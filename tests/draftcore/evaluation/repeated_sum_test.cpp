@@ -49,6 +49,7 @@ TEST(RepeatedSum, MatchesTheLoopOnEdgeCases) {
       {3.0, std::ldexp(1.0, -52), 100000},                // half a step: every second one is a tie
       {0.0, tiny, 100000},        {tiny, 3 * tiny, 70000},  // subnormals
       {std::numeric_limits<double>::max(), 1e300, 10},    {0.0, 1e307, 100},  // on to infinity
+      {1.7e308, -5.6e307, 6},                              // down from the top binade, which ends below infinity
       {0.0, inf, 10},             {inf, -inf, 10},       {0.0, nan, 10},         {nan, 1.0, 10},
       {1.0, -1.0, 7},             {0.5, 0.5, 1u << 20},
   };
