@@ -265,7 +265,7 @@ std::optional<std::string_view> PullReader::next_key() {
   return key;
 }
 
-std::optional<PullReader::Key> PullReader::next_key(std::optional<std::string_view> expected) {
+std::optional<PullReader::Key> PullReader::next_key_in_full(std::optional<std::string_view> expected) {
   if (!key_ahead()) return std::nullopt;
   // cur_ is at the opening quote: the expected text and a closing quote must follow.
   if (expected && static_cast<std::size_t>(end_ - cur_) > expected->size() + 1 &&
