@@ -59,6 +59,7 @@ class ReasonMap {
   };
 
   static constexpr std::size_t kScanLimit = 8;
+  static constexpr std::size_t kFirstRoom = 5;
 
   ReasonMap() = default;
   ReasonMap(ReasonMap&&) noexcept = default;
@@ -80,6 +81,10 @@ class ReasonMap {
   // Inserts a new reason, or replaces the one under `key` in its place.
   ScoreReason& insert_or_assign(std::string key, ScoreReason reason) {
     if (ScoreReason* existing = find(key)) return *existing = std::move(reason);
+    // Most factors give a candidate a few reasons, the pairwise ones one per
+    // member of a team of five: room for them is made at once rather than by
+    // doubling from one, which moved every reason up to three times.
+    if (entries_.empty()) entries_.reserve(kFirstRoom);
     const bool relocates = entries_.size() == entries_.capacity();
     entries_.push_back({std::move(key), std::move(reason)});
     if (entries_.size() > kScanLimit) {
