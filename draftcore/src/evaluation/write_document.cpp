@@ -241,31 +241,54 @@ void put_unit(StagedText<Unit>& staged, Unit unit) {
   staged.commit(at + 1);
 }
 
+// Widens the `Bytes` (4, 8 or 16) bytes at `from` into code units at `to` if
+// all are ASCII and need no escape in a JSON string; false, writing nothing,
+// if any does. SSE2, which every x86-64 processor has.
+template <std::size_t Bytes>
+bool widen_plain_piece(const char* from, char16_t* to) {
+  __m128i bytes;
+  if constexpr (Bytes == 16) {
+    bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  } else {
+    std::int64_t low = 0;
+    std::memcpy(&low, from, Bytes);
+    bytes = _mm_cvtsi64_si128(low);
+  }
+  // A signed comparison: bytes of 0x80 and above count as below the space.
+  const __m128i special =
+      _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                   _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+  if ((_mm_movemask_epi8(special) & ((1 << Bytes) - 1)) != 0) return false;
+  const __m128i low_units = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+  if constexpr (Bytes == 4) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), low_units);
+  } else {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low_units);
+  }
+  if constexpr (Bytes == 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+  return true;
+}
+
 // Widens the longest start of `s` that is ASCII and needs no escape in a
-// JSON string into `out`; returns its length. Sixteen bytes a step with SSE2,
-// which every x86-64 processor has: the reasons' sentences are most of a
-// document.
+// JSON string into `out`; returns its length. The reasons' sentences are most
+// of a document, and names and keys most of its strings, so both go a piece
+// at a time: sixteen bytes a step, and the end of the text (or all of a short
+// one) as a piece that overlaps the one before.
 std::size_t widen_plain_ascii(std::string_view s, char16_t* out) {
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  // Widens the sixteen bytes at `at` if all are plain.
-  const auto block = [&](std::size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
-    // A signed comparison: bytes of 0x80 and above count as below the space.
-    const __m128i special = _mm_or_si128(_mm_cmplt_epi8(bytes, space),
-                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
-    if (_mm_movemask_epi8(special) != 0) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-    return true;
-  };
+  const std::size_t n = s.size();
+  const char* const in = s.data();
   std::size_t i = 0;
-  while (i + 16 <= s.size() && block(i)) i += 16;
-  // The last few bytes as the end of a block that overlaps the one before.
-  if (i + 16 > s.size() && s.size() >= 16 && block(s.size() - 16)) return s.size();
-  for (; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
+  if (n >= 16) {
+    while (i + 16 <= n && widen_plain_piece<16>(in + i, out + i)) i += 16;
+    if (i + 16 > n && widen_plain_piece<16>(in + n - 16, out + n - 16)) return n;
+  } else if (n >= 8) {
+    if (widen_plain_piece<8>(in, out) && widen_plain_piece<8>(in + n - 8, out + n - 8)) return n;
+  } else if (n >= 4) {
+    if (widen_plain_piece<4>(in, out) && widen_plain_piece<4>(in + n - 4, out + n - 4)) return n;
+  }
+  // The rest byte by byte, up to the first byte that is not plain.
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(in[i]);
     if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
     out[i] = c;
   }
