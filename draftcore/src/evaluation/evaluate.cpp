@@ -54,7 +54,8 @@ void rewrite_points(ScoreReason& reason) {
   if (slot.size == 0) return;  // the sentence shows no points
   const std::size_t sign = reason.display_string[slot.offset] == '-' ? 1 : 0;
   const std::string_view old_text(reason.display_string.data() + slot.offset + sign, slot.size - sign);
-  const std::string new_text = format_points(std::fabs(reason.point_shift), slot.format);
+  const NumberText new_points = format_points(std::fabs(reason.point_shift), slot.format);
+  const std::string_view new_text = new_points;
   if (old_text == new_text) return;
   reason.display_string.replace(slot.offset + sign, slot.size - sign, new_text);
   slot.size = sign + new_text.size();

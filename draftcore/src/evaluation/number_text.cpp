@@ -34,15 +34,11 @@ std::optional<std::uint64_t> scaled_integer(double magnitude, int decimals) {
   return quotient + ((remainder > half || (remainder == half && (quotient & 1))) ? 1 : 0);
 }
 
-// Room for any double in fixed notation, with room to spare.
-constexpr std::size_t kFixedRoom = 400;
-
 // Writes v in fixed notation with `decimals` decimals at `out`, which has
-// kFixedRoom bytes; returns the end. Reasons' sentences hold several numbers
-// each, so the text is built here and copied into a string once.
+// NumberText::kRoom bytes; returns the end.
 char* write_fixed(char* out, double v, int decimals) {
   const std::optional<std::uint64_t> scaled = scaled_integer(std::fabs(v), decimals);
-  if (!scaled) return std::to_chars(out, out + kFixedRoom, v, std::chars_format::fixed, decimals).ptr;
+  if (!scaled) return std::to_chars(out, out + NumberText::kRoom, v, std::chars_format::fixed, decimals).ptr;
   if (std::signbit(v)) *out++ = '-';
   const auto width = static_cast<std::size_t>(decimals);
   // The digits of v x 10^decimals, with the point put in and zeros where
@@ -64,20 +60,22 @@ char* write_fixed(char* out, double v, int decimals) {
 
 }  // namespace
 
-std::string fixed_text(double v, int decimals) {
-  char text[kFixedRoom];
-  return std::string(text, write_fixed(text, v, decimals));
+NumberText fixed_text(double v, int decimals) {
+  NumberText out;
+  out.size = static_cast<std::size_t>(write_fixed(out.text, v, decimals) - out.text);
+  return out;
 }
 
-std::string points_text(double v) {
-  char text[kFixedRoom];
-  char* end = write_fixed(text, std::round(v * 100.0) / 100.0, 2);
+NumberText points_text(double v) {
+  NumberText out;
+  const char* end = write_fixed(out.text, std::round(v * 100.0) / 100.0, 2);
   while (end[-1] == '0') --end;
   if (end[-1] == '.') --end;
-  return std::string(text, end);
+  out.size = static_cast<std::size_t>(end - out.text);
+  return out;
 }
 
-std::string format_points(double v, PointsFormat format) {
+NumberText format_points(double v, PointsFormat format) {
   return format == PointsFormat::Short ? points_text(v) : fixed_text(v, 2);
 }
 

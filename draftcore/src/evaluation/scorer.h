@@ -34,9 +34,9 @@ struct ScoreReason {
 
   // Appends `shown` to display_string in `format` and records it as the slot.
   void append_points(double shown, PointsFormat format) {
-    std::string text = format_points(shown, format);
-    points = {display_string.size(), text.size(), format};
-    display_string += text;
+    const NumberText text = format_points(shown, format);
+    points = {display_string.size(), text.size, format};
+    display_string += std::string_view(text);
   }
 
   // Appends literal text pieces to display_string, growing it once.
