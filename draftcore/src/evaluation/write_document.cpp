@@ -30,12 +30,22 @@ struct ShortestDigits {
 // (it would have fewer decimals and so have been found at an earlier d).
 bool few_decimal_digits(double v, ShortestDigits& out) {
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4};
-  for (int d = 0; d < 5; ++d) {
+  constexpr int kMostDecimals = 4;
+  // m rounded from v x 10^d, when it reads back as v.
+  const auto reads_back = [&](int d) -> std::optional<std::uint64_t> {
     const double scaled = v * kPowersOfTen[d];
-    if (!(scaled < 0x1p50)) return false;
+    if (!(scaled < 0x1p50)) return std::nullopt;
     const auto m = static_cast<std::uint64_t>(scaled + 0.5);
-    if (static_cast<double>(m) / kPowersOfTen[d] != v) continue;
-    char* end = std::to_chars(out.digits, out.digits + sizeof out.digits, m).ptr;
+    if (static_cast<double>(m) / kPowersOfTen[d] != v) return std::nullopt;
+    return m;
+  };
+  // A v of d decimals also reads back from m x 10^(4 - d) at four, so one
+  // test turns away most other numbers, which are most of those written.
+  if (!reads_back(kMostDecimals)) return false;
+  for (int d = 0; d <= kMostDecimals; ++d) {
+    const std::optional<std::uint64_t> m = reads_back(d);
+    if (!m) continue;
+    char* end = std::to_chars(out.digits, out.digits + sizeof out.digits, *m).ptr;
     out.point = static_cast<int>(end - out.digits) - d;
     while (end[-1] == '0') --end;  // whole numbers only: m ends in 0 only at d = 0
     out.count = static_cast<int>(end - out.digits);
