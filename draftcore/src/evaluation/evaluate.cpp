@@ -11,10 +11,11 @@ namespace {
 double game_win_rate(const InputPayload& payload, const HeroDetail& candidate, const NameList& enemies,
                      WarningLog& log) {
   const WinRates& rates = payload.win_rates;
-  if (enemies.empty() || !rates.has_row(PairTable::Against, candidate.name)) return kNeutralWinRate;
+  const WinRates::Row* row = rates.row(PairTable::Against, candidate.name);
+  if (enemies.empty() || row == nullptr) return kNeutralWinRate;
   double sum = 0.0;
   for (const std::string& enemy : enemies) {
-    if (const double* rate = rates.rate(PairTable::Against, candidate.name, enemy)) {
+    if (const double* rate = rates.rate(*row, enemy)) {
       sum += *rate;
     } else {
       log.line("Failed to find win rate against ", enemy, " as ", candidate.name, ", is there a new hero?");

@@ -134,9 +134,6 @@ struct WinRateTables {
   WarningLog& warnings;
 
   double solo_win_rate(std::string_view name) const { return draftcore::solo_win_rate(rates, name, warnings); }
-  const double* rate(PairTable table, std::string_view hero, std::string_view other) const {
-    return rates.rate(table, hero, other);
-  }
 };
 
 // One scoring factor. Implementations hold no state; each reads its own slider

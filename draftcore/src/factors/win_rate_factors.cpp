@@ -22,10 +22,12 @@ struct PairedRates {
 void score_pairs(FactorScore& score, const HeroDetail& candidate, const WinRateTables& tables, double w,
                  double base, const PairedRates& pairs) {
   const double baseline = 100.0 * base;
+  const WinRates::Row* row = tables.rates.row(pairs.table, candidate.name);
+  if (row == nullptr) return;  // no rates, no reasons
   for (const std::string& member : pairs.members) {
     // The candidate does not pair with itself on its own team.
     if (pairs.members_are_friends && member == candidate.name) continue;
-    const double* rate = tables.rate(pairs.table, candidate.name, member);
+    const double* rate = tables.rates.rate(*row, member);
     if (rate == nullptr) continue;
     const double diff = (*rate - base) * 100.0;
     if (diff == 0.0) continue;

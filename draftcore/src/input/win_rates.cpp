@@ -67,16 +67,17 @@ const WinRates::Row* WinRates::row(PairTable table, std::string_view hero) const
   return &*rows[*number];
 }
 
-bool WinRates::has_row(PairTable table, std::string_view hero) const { return row(table, hero) != nullptr; }
+const double* WinRates::rate(const Row& row, std::string_view other) const {
+  const auto number = number_of(other);
+  if (!number) return nullptr;
+  auto it = std::lower_bound(row.begin(), row.end(), *number,
+                             [](const Entry& entry, std::uint32_t n) { return entry.other < n; });
+  return it != row.end() && it->other == *number ? &it->rate : nullptr;
+}
 
 const double* WinRates::rate(PairTable table, std::string_view hero, std::string_view other) const {
   const Row* entries = row(table, hero);
-  if (entries == nullptr) return nullptr;
-  const auto number = number_of(other);
-  if (!number) return nullptr;
-  auto it = std::lower_bound(entries->begin(), entries->end(), *number,
-                             [](const Entry& entry, std::uint32_t n) { return entry.other < n; });
-  return it != entries->end() && it->other == *number ? &it->rate : nullptr;
+  return entries == nullptr ? nullptr : rate(*entries, other);
 }
 
 }  // namespace draftcore
