@@ -567,11 +567,14 @@ const char* take_plain_decimal(const char* p, const char* end, double& value) {
     std::memcpy(&chunk, fraction, sizeof chunk);
     decimals = leading_digit_count(chunk);
     if (decimals == 0 || decimals == 8 || (after - p) + decimals > kMostDigits) return nullptr;
-    mantissa = mantissa * static_cast<std::uint64_t>(kPowersOfTen[decimals]) + digits_value(chunk, decimals);
+    // 10^decimals as an integer, decimals being 1 to 7.
+    static constexpr std::uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    mantissa = mantissa * kScales[decimals] + digits_value(chunk, decimals);
     after = fraction + decimals;
   }
   if (!number_ends_at(after, end)) return nullptr;
-  value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+  // Below 10^15, so the signed conversion, which needs no fix-up, is exact.
+  value = static_cast<double>(static_cast<std::int64_t>(mantissa)) / kPowersOfTen[decimals];
   return after;
 }
 
