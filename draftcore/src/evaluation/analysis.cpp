@@ -33,6 +33,8 @@ void index_team(TeamAnalysis& team) {
   team.raw_provides_at = index_tags(team.raw_provides);
   team.net_requires_at = index_tags(team.net_requires);
   team.unmet_counters_at = index_tags(team.unmet_counters);
+  team.first_pick_at.clear();
+  for (std::size_t i = 0; i < team.members.size(); ++i) team.first_pick_at.try_emplace(team.members[i], i);
 }
 
 // What is left of `wanted` once `offered` is subtracted tag by tag; only the
