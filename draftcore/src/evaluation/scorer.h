@@ -78,15 +78,16 @@ class ReasonMap {
     return it == index_.end() ? nullptr : &entries_[it->second].reason;
   }
 
-  // Inserts a new reason, or replaces the one under `key` in its place.
-  ScoreReason& insert_or_assign(std::string key, ScoreReason reason) {
+  // Inserts a new reason, or replaces the one under `key` in its place. The
+  // reason is taken by reference and moved once, into its place: it is large.
+  ScoreReason& insert_or_assign(std::string key, ScoreReason&& reason) {
     if (ScoreReason* existing = find(key)) return *existing = std::move(reason);
     // Most factors give a candidate a few reasons, the pairwise ones one per
     // member of a team of five: room for them is made at once rather than by
     // doubling from one, which moved every reason up to three times.
     if (entries_.empty()) entries_.reserve(kFirstRoom);
     const bool relocates = entries_.size() == entries_.capacity();
-    entries_.push_back({std::move(key), std::move(reason)});
+    entries_.emplace_back(std::move(key), std::move(reason));
     if (entries_.size() > kScanLimit) {
       if (relocates || index_.empty()) {
         reindex();
