@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,13 +70,13 @@ class ReasonMap {
   ReasonMap& operator=(const ReasonMap&) = delete;
 
   ScoreReason* find(std::string_view key) {
-    if (index_.empty()) {
+    if (!index_) {
       for (Entry& entry : entries_)
         if (entry.key == key) return &entry.reason;
       return nullptr;
     }
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].reason;
+    auto it = index_->find(key);
+    return it == index_->end() ? nullptr : &entries_[it->second].reason;
   }
 
   // Inserts a new reason, or replaces the one under `key` in its place. The
@@ -89,10 +90,10 @@ class ReasonMap {
     const bool relocates = entries_.size() == entries_.capacity();
     entries_.emplace_back(std::move(key), std::move(reason));
     if (entries_.size() > kScanLimit) {
-      if (relocates || index_.empty()) {
+      if (relocates || !index_) {
         reindex();
       } else {
-        index_.emplace(entries_.back().key, entries_.size() - 1);
+        index_->emplace(entries_.back().key, entries_.size() - 1);
       }
     }
     return entries_.back().reason;
@@ -114,12 +115,19 @@ class ReasonMap {
 
  private:
   void reindex() {
-    index_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);
+    if (index_) {
+      index_->clear();
+    } else {
+      index_ = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
+    }
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].key, i);
   }
 
   std::vector<Entry> entries_;
-  std::unordered_map<std::string_view, std::size_t> index_;  // empty up to kScanLimit entries
+  // Made past kScanLimit entries. Held by pointer because most maps never
+  // need it, and maps are made, moved (the factors' scores are ranked) and
+  // destroyed thousands of times a call.
+  std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> index_;
 };
 
 struct FactorScore {
