@@ -18,7 +18,11 @@ namespace {
 // A positive finite double as its shortest round-trip digits d1..dn, with
 // v = 0.d1..dn x 10^point.
 struct ShortestDigits {
-  char digits[20];
+  static constexpr int kMostDigits = 17;
+  // Room past the digits for a copy of kMostDigits from any place up to the
+  // 17th (see put_digits); zeros there, so that no copy reads an
+  // indeterminate byte.
+  char digits[2 * kMostDigits] = {};
   int count = 0;
   int point = 0;
 };
@@ -57,22 +61,33 @@ bool few_decimal_digits(double v, ShortestDigits& out) {
 ShortestDigits shortest_digits(double v) {
   ShortestDigits out;
   if (few_decimal_digits(v, out)) return out;
-  // Scientific form "d[.ddd]e[+-]x".
-  char sci[32];
+  // Scientific form "d[.ddd]e[+-]xx[x]": the exponent has two or three
+  // digits, so its mark is found from the end.
+  char sci[48] = {};
   char* const end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
-  const char* const e_mark = std::find(sci, end, 'e');
+  const char* const e_mark = end[-4] == 'e' ? end - 4 : end - 5;
   out.digits[0] = sci[0];
-  const char* const fraction = sci[1] == '.' ? sci + 2 : sci + 1;
-  out.count = static_cast<int>(std::copy(fraction, e_mark, out.digits + 1) - out.digits);
+  // Up to 16 digits follow the point; a copy of fixed size, as in put_digits.
+  std::memcpy(out.digits + 1, sci + 2, ShortestDigits::kMostDigits - 1);
+  out.count = sci[1] == '.' ? static_cast<int>(e_mark - sci) - 1 : 1;
   int exponent10 = 0;
-  std::from_chars(e_mark + (e_mark[1] == '+' ? 2 : 1), end, exponent10);
-  out.point = exponent10 + 1;
+  for (const char* digit = e_mark + 2; digit != end; ++digit) exponent10 = exponent10 * 10 + (*digit - '0');
+  out.point = (e_mark[1] == '-' ? -exponent10 : exponent10) + 1;
   return out;
 }
 
 // Room for any number text: 17 digits, 16 zeros or "0.0000", a sign, a
-// point, an exponent.
+// point, an exponent, and for put_digits' copies past the end.
 constexpr std::size_t kNumberRoom = 48;
+
+// Puts `count` digits from place `from` at `out`; returns the end. The copy
+// is of fixed size, a few moves where one of the exact size calls memmove,
+// and writes past the end what the caller overwrites or leaves past the
+// number's end (kNumberRoom allows for it).
+char* put_digits(char* out, const ShortestDigits& shortest, int from, int count) {
+  std::memcpy(out, shortest.digits + from, ShortestDigits::kMostDigits);
+  return out + count;
+}
 
 // Writes the JSON number text of v at `out`, which has kNumberRoom bytes;
 // returns the end.
@@ -93,25 +108,24 @@ char* write_json_number(char* out, double v) {
   const ShortestDigits shortest = shortest_digits(v);
   const int n = shortest.count;
   const int kk = shortest.point;
-  const std::string_view all(shortest.digits, static_cast<std::size_t>(n));
 
   if (n <= kk && kk <= 16) {
-    put(all);
+    out = put_digits(out, shortest, 0, n);
     out = std::fill_n(out, kk - n, '0');
     put(".0");
   } else if (0 < kk && kk <= 16) {
-    put(all.substr(0, static_cast<std::size_t>(kk)));
+    out = put_digits(out, shortest, 0, kk);
     *out++ = '.';
-    put(all.substr(static_cast<std::size_t>(kk)));
+    out = put_digits(out, shortest, kk, n - kk);
   } else if (-5 < kk && kk <= 0) {
     put("0.");
     out = std::fill_n(out, -kk, '0');
-    put(all);
+    out = put_digits(out, shortest, 0, n);
   } else {
-    *out++ = all[0];
+    *out++ = shortest.digits[0];
     if (n > 1) {
       *out++ = '.';
-      put(all.substr(1));
+      out = put_digits(out, shortest, 1, n - 1);
     }
     *out++ = 'e';
     out = std::to_chars(out, out + 8, kk - 1).ptr;
