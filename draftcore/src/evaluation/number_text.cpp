@@ -40,22 +40,21 @@ char* write_fixed(char* out, double v, int decimals) {
   const std::optional<std::uint64_t> scaled = scaled_integer(std::fabs(v), decimals);
   if (!scaled) return std::to_chars(out, out + NumberText::kRoom, v, std::chars_format::fixed, decimals).ptr;
   if (std::signbit(v)) *out++ = '-';
-  const auto width = static_cast<std::size_t>(decimals);
-  // The digits of v x 10^decimals, with the point put in and zeros where
-  // there are fewer digits than decimals.
-  char digits[24];
-  char* const digits_end = std::to_chars(digits, digits + sizeof digits, *scaled).ptr;
-  const auto fraction = std::min(width, static_cast<std::size_t>(digits_end - digits));
-  char* const point = digits_end - fraction;
-  if (point == digits) {
-    *out++ = '0';
-  } else {
-    out = std::copy(digits, point, out);
-  }
-  if (width == 0) return out;
-  *out++ = '.';
-  out = std::fill_n(out, width - fraction, '0');
-  return std::copy(point, digits_end, out);
+  // The digits of v x 10^decimals with the point put in, at least one digit
+  // before it: the length is known first and the digits written from the
+  // last, which costs less than converting and then copying the pieces.
+  std::uint64_t rest = *scaled;
+  int digits = 1;
+  for (std::uint64_t left = rest; left >= 10; left /= 10) ++digits;
+  const int length = std::max(digits, decimals + 1) + (decimals > 0 ? 1 : 0);
+  char* at = out + length;
+  for (int place = 0; place < decimals; ++place, rest /= 10) *--at = static_cast<char>('0' + rest % 10);
+  if (decimals > 0) *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (at != out);
+  return out + length;
 }
 
 }  // namespace
