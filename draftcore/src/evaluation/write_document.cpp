@@ -297,8 +297,9 @@ bool widen_plain_piece(const char* from, char16_t* to) {
 // JSON string into `out`; returns its length. The reasons' sentences are most
 // of a document, and names and keys most of its strings, so both go a piece
 // at a time: sixteen bytes a step, and the end of the text (or all of a short
-// one) as a piece that overlaps the one before.
-std::size_t widen_plain_ascii(std::string_view s, char16_t* out) {
+// one) as a piece that overlaps the one before. Inlined into its one caller:
+// for a name, the call cost about as much as the widening.
+[[gnu::always_inline]] inline std::size_t widen_plain_ascii(std::string_view s, char16_t* out) {
   const std::size_t n = s.size();
   const char* const in = s.data();
   std::size_t i = 0;
@@ -393,8 +394,13 @@ class HostOutput {
     *out++ = u'"';
     const std::size_t i = widen_plain_ascii(s, out);
     out += i;
+    if (i == s.size()) {
+      *out++ = u'"';  // in the room taken
+      wide_->commit(out);
+      return;
+    }
     wide_->commit(out);
-    if (i < s.size()) write_json_string_body(*this, s.substr(i));
+    write_json_string_body(*this, s.substr(i));
     ascii('"');
   }
 
