@@ -265,6 +265,12 @@ void put_unit(StagedText<Unit>& staged, Unit unit) {
   staged.commit(at + 1);
 }
 
+// Stores the sixteen ASCII bytes as sixteen code units at `to`.
+void store_widened(__m128i bytes, char16_t* to) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+}
+
 // Widens the `Bytes` (4, 8 or 16) bytes at `from` into code units at `to` if
 // all are ASCII and need no escape in a JSON string; false, writing nothing,
 // if any does. SSE2, which every x86-64 processor has.
@@ -283,13 +289,16 @@ bool widen_plain_piece(const char* from, char16_t* to) {
       _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
   if ((_mm_movemask_epi8(special) & ((1 << Bytes) - 1)) != 0) return false;
-  const __m128i low_units = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
-  if constexpr (Bytes == 4) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), low_units);
+  if constexpr (Bytes == 16) {
+    store_widened(bytes, to);
   } else {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low_units);
+    const __m128i low_units = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    if constexpr (Bytes == 4) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), low_units);
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low_units);
+    }
   }
-  if constexpr (Bytes == 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
   return true;
 }
 
@@ -336,6 +345,10 @@ class Utf8Output {
   template <auto Text>
   void fixed() { put_fixed<Text.size>(staged_, Text.narrow); }
   void string(std::string_view s) { write_json_string(*this, s); }
+  void number(double v) {
+    char digits[kNumberRoom];
+    text(std::string_view(digits, static_cast<std::size_t>(write_json_number(digits, v) - digits)));
+  }
   void text(std::string_view s) {
     if (!StagedText<char>::fits(s.size())) {
       staged_.flush();
@@ -402,6 +415,18 @@ class HostOutput {
     wide_->commit(out);
     write_json_string_body(*this, s.substr(i));
     ascii('"');
+  }
+
+  // Once the output is wide, a number's text is widened sixteen bytes a step
+  // whole, the zeros past its end included: it is all ASCII.
+  void number(double v) {
+    char digits[kNumberRoom] = {};
+    const auto size = static_cast<std::size_t>(write_json_number(digits, v) - digits);
+    if (!wide_) return ascii(std::string_view(digits, size));
+    char16_t* const out = wide_->room(kNumberRoom);
+    for (std::size_t at = 0; at < size; at += 16)
+      store_widened(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits + at)), out + at);
+    wide_->commit(out + size);
   }
 
   // Valid UTF-8.
@@ -477,10 +502,7 @@ class DocumentWriter {
   void text() { out_.template fixed<Text>(); }
   void text(std::string_view s) { out_.ascii(s); }
   void text(char c) { out_.ascii(c); }
-  void number(double v) {
-    char digits[kNumberRoom];
-    text(std::string_view(digits, static_cast<std::size_t>(write_json_number(digits, v) - digits)));
-  }
+  void number(double v) { out_.number(v); }
   void integer(std::uint32_t v) {
     char digits[16];
     text(std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
