@@ -93,7 +93,7 @@ class PullReader {
       const char* const quote = first_ ? cur_ : cur_ + 1;
       const std::size_t size = expected->size();
       if ((first_ || *cur_ == ',') && *quote == '"' && quote[size + 1] == '"' && quote[size + 2] == ':' &&
-          std::memcmp(quote + 1, expected->data(), size) == 0) {
+          same_bytes(quote + 1, expected->data(), size)) {
         first_ = false;
         token_ = quote;
         cur_ = quote + size + 3;
@@ -137,6 +137,21 @@ class PullReader {
   bool key_ahead();
   void end_key();
   std::optional<Key> next_key_in_full(std::optional<std::string_view> expected);
+
+  // Whether the `size` bytes at `a` and `b` are equal. Keys are short: up to
+  // sixteen bytes are compared by two overlapping loads a side, which costs
+  // less than the call to memcmp; nothing is read outside either text.
+  static bool same_bytes(const char* a, const char* b, std::size_t size) {
+    const auto same = [&](auto word, std::size_t at) {
+      decltype(word) other;
+      std::memcpy(&word, a + at, sizeof word);
+      std::memcpy(&other, b + at, sizeof word);
+      return word == other;
+    };
+    if (size >= 8 && size <= 16) return same(std::uint64_t{}, 0) && same(std::uint64_t{}, size - 8);
+    if (size >= 4 && size < 8) return same(std::uint32_t{}, 0) && same(std::uint32_t{}, size - 4);
+    return std::memcmp(a, b, size) == 0;
+  }
   void enter_container();
   std::string_view scan_string();
   void decode_escape();
