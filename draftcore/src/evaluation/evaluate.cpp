@@ -33,8 +33,15 @@ HeroEvaluation score_candidate(const HeroDetail& candidate, const InputPayload& 
   evaluation.scoring.reserve(factors.size());
   for (const Scorer* factor : factors)
     evaluation.scoring.push_back(factor->compute(candidate, payload, analysis, tables));
-  std::stable_sort(evaluation.scoring.begin(), evaluation.scoring.end(),
-                   [](const FactorScore& a, const FactorScore& b) { return a.raw_score > b.raw_score; });
+  // Highest raw score first, ties in factor order. An insertion sort: for a
+  // dozen scores it costs less than stable_sort, which also takes a buffer.
+  std::vector<FactorScore>& scoring = evaluation.scoring;
+  for (std::size_t next = 1; next < scoring.size(); ++next) {
+    FactorScore moving = std::move(scoring[next]);
+    std::size_t at = next;
+    for (; at > 0 && moving.raw_score > scoring[at - 1].raw_score; --at) scoring[at] = std::move(scoring[at - 1]);
+    scoring[at] = std::move(moving);
+  }
   evaluation.hero_global_win_rate = tables.solo_win_rate(candidate.name);
   evaluation.hero_game_win_rate = game_win_rate(payload, candidate, analysis.enemy.members, log);
   return evaluation;
