@@ -209,6 +209,13 @@ ValueKind PullReader::peek() {
 }
 
 bool PullReader::null() {
+  // A draft's optional fields are often null: the word is taken at once.
+  skip_whitespace();
+  if (end_ - cur_ >= 4 && std::memcmp(cur_, "null", 4) == 0) {
+    token_ = cur_;
+    cur_ += 4;
+    return true;
+  }
   if (peek() != ValueKind::Null) return false;
   scan_literal("null");
   return true;
