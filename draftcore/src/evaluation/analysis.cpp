@@ -40,7 +40,7 @@ void index_team(TeamAnalysis& team) {
 // What is left of `wanted` once `offered` is subtracted tag by tag; only the
 // first offer of a tag name counts.
 std::vector<Tag> net_tags(std::span<const Tag> wanted, std::span<const Tag> offered) {
-  std::unordered_map<std::string_view, double> first_offer;
+  std::unordered_map<std::string_view, double, NameHash> first_offer;
   for (const Tag& offer : offered) first_offer.try_emplace(offer.tag_name, ratio_or_one(offer));
   std::vector<Tag> left;
   for (const Tag& want : wanted) {
@@ -57,7 +57,7 @@ std::vector<Tag> merge_tags(std::vector<Tag> tags) {
   // reserved so that they never move.
   std::vector<Tag> merged;
   merged.reserve(tags.size());
-  std::unordered_map<std::string_view, std::size_t> position;
+  std::unordered_map<std::string_view, std::size_t, NameHash> position;
   for (Tag& tag : tags) {
     const auto at = position.find(tag.tag_name);
     if (at == position.end()) {
@@ -88,7 +88,7 @@ std::vector<Tag> merge_tags(std::vector<Tag> tags) {
 // Sum of the power curves of the configurations named in the team; each
 // configuration counts once however often it is named.
 PowerCurve team_curve(const InputPayload& payload, const NameList& team) {
-  const std::unordered_set<std::string_view> named(team.begin(), team.end());
+  const std::unordered_set<std::string_view, NameHash> named(team.begin(), team.end());
   PowerCurve curve;
   for (const HeroDetail& hero : payload.hero_configs) {
     if (!named.contains(hero.name)) continue;

@@ -12,6 +12,7 @@
 #include "evaluation/analysis.h"
 #include "evaluation/number_text.h"
 #include "input/lookups.h"
+#include "input/name_map.h"
 #include "input/records.h"
 
 namespace draftcore {
@@ -118,7 +119,7 @@ class ReasonMap {
     if (index_) {
       index_->clear();
     } else {
-      index_ = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
+      index_ = std::make_unique<std::unordered_map<std::string_view, std::size_t, NameHash>>();
     }
     for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].key, i);
   }
@@ -127,7 +128,7 @@ class ReasonMap {
   // Made past kScanLimit entries. Held by pointer because most maps never
   // need it, and maps are made, moved (the factors' scores are ranked) and
   // destroyed thousands of times a call.
-  std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> index_;
+  std::unique_ptr<std::unordered_map<std::string_view, std::size_t, NameHash>> index_;
 };
 
 struct FactorScore {
