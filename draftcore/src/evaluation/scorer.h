@@ -41,10 +41,13 @@ struct ScoreReason {
     display_string += std::string_view(text);
   }
 
-  // Appends literal text pieces to display_string, growing it once.
+  // Appends literal text pieces to display_string, growing it at most once,
+  // with room to spare for rescaling to write a longer points number in place.
   template <class... Parts>
   void append(const Parts&... parts) {
-    display_string.reserve(display_string.size() + (std::string_view(parts).size() + ... + 0));
+    constexpr std::size_t kSpare = 8;
+    const std::size_t size = display_string.size() + (std::string_view(parts).size() + ... + 0);
+    if (size > display_string.capacity()) display_string.reserve(size + kSpare);
     (display_string.append(std::string_view(parts)), ...);
   }
 };
