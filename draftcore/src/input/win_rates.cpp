@@ -70,6 +70,9 @@ const WinRates::Row* WinRates::row(PairTable table, std::string_view hero) const
 const double* WinRates::rate(const Row& row, std::string_view other) const {
   const auto number = number_of(other);
   if (!number) return nullptr;
+  // A row usually holds every name, in numbering order: the entry is looked
+  // for at its own number first.
+  if (*number < row.size() && row[*number].other == *number) return &row[*number].rate;
   auto it = std::lower_bound(row.begin(), row.end(), *number,
                              [](const Entry& entry, std::uint32_t n) { return entry.other < n; });
   return it != row.end() && it->other == *number ? &it->rate : nullptr;
