@@ -1,6 +1,7 @@
 #include "evaluation/write_document.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -345,10 +346,8 @@ class Utf8Output {
   template <auto Text>
   void fixed() { put_fixed<Text.size>(staged_, Text.narrow); }
   void string(std::string_view s) { write_json_string(*this, s); }
-  void number(double v) {
-    char digits[kNumberRoom];
-    text(std::string_view(digits, static_cast<std::size_t>(write_json_number(digits, v) - digits)));
-  }
+  // A number's text, in a buffer of kNumberRoom bytes.
+  void number(const char* digits, std::size_t size) { text(std::string_view(digits, size)); }
   void text(std::string_view s) {
     if (!StagedText<char>::fits(s.size())) {
       staged_.flush();
@@ -417,11 +416,10 @@ class HostOutput {
     ascii('"');
   }
 
-  // Once the output is wide, a number's text is widened sixteen bytes a step
-  // whole, the zeros past its end included: it is all ASCII.
-  void number(double v) {
-    char digits[kNumberRoom] = {};
-    const auto size = static_cast<std::size_t>(write_json_number(digits, v) - digits);
+  // A number's text, in a buffer of kNumberRoom bytes. Once the output is
+  // wide, it is widened sixteen bytes a step whole, the bytes past its end
+  // included: it is all ASCII.
+  void number(const char* digits, std::size_t size) {
     if (!wide_) return ascii(std::string_view(digits, size));
     char16_t* const out = wide_->room(kNumberRoom);
     for (std::size_t at = 0; at < size; at += 16)
@@ -502,7 +500,16 @@ class DocumentWriter {
   void text() { out_.template fixed<Text>(); }
   void text(std::string_view s) { out_.ascii(s); }
   void text(char c) { out_.ascii(c); }
-  void number(double v) { out_.number(v); }
+  // A factor with one reason writes its points twice, as its raw score and as
+  // the reason's shift: the text of the last number is kept for a repeat.
+  void number(double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    if (bits != last_number_.bits || last_number_.size == 0) {
+      last_number_.bits = bits;
+      last_number_.size = static_cast<std::size_t>(write_json_number(last_number_.text, v) - last_number_.text);
+    }
+    out_.number(last_number_.text, last_number_.size);
+  }
   void integer(std::uint32_t v) {
     char digits[16];
     text(std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
@@ -649,6 +656,11 @@ class DocumentWriter {
   }
 
   Out& out_;
+  struct {
+    std::uint64_t bits = 0;
+    char text[kNumberRoom] = {};  // zeros at first, so that no byte read is indeterminate
+    std::size_t size = 0;         // 0: nothing written yet
+  } last_number_;
 };
 
 // What a document of this many heroes takes, so that the text grows at most once or twice.
