@@ -209,6 +209,13 @@ ValueKind PullReader::peek() {
 }
 
 bool PullReader::null() {
+  // A draft's optional fields are often null: the word is taken at once.
+  skip_whitespace();
+  if (end_ - cur_ >= 4 && std::memcmp(cur_, "null", 4) == 0) {
+    token_ = cur_;
+    cur_ += 4;
+    return true;
+  }
   if (peek() != ValueKind::Null) return false;
   scan_literal("null");
   return true;
@@ -265,7 +272,7 @@ std::optional<std::string_view> PullReader::next_key() {
   return key;
 }
 
-std::optional<PullReader::Key> PullReader::next_key(std::optional<std::string_view> expected) {
+std::optional<PullReader::Key> PullReader::next_key_in_full(std::optional<std::string_view> expected) {
   if (!key_ahead()) return std::nullopt;
   // cur_ is at the opening quote: the expected text and a closing quote must follow.
   if (expected && static_cast<std::size_t>(end_ - cur_) > expected->size() + 1 &&
@@ -567,11 +574,14 @@ const char* take_plain_decimal(const char* p, const char* end, double& value) {
     std::memcpy(&chunk, fraction, sizeof chunk);
     decimals = leading_digit_count(chunk);
     if (decimals == 0 || decimals == 8 || (after - p) + decimals > kMostDigits) return nullptr;
-    mantissa = mantissa * static_cast<std::uint64_t>(kPowersOfTen[decimals]) + digits_value(chunk, decimals);
+    // 10^decimals as an integer, decimals being 1 to 7.
+    static constexpr std::uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    mantissa = mantissa * kScales[decimals] + digits_value(chunk, decimals);
     after = fraction + decimals;
   }
   if (!number_ends_at(after, end)) return nullptr;
-  value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+  // Below 10^15, so the signed conversion, which needs no fix-up, is exact.
+  value = static_cast<double>(static_cast<std::int64_t>(mantissa)) / kPowersOfTen[decimals];
   return after;
 }
 

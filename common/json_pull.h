@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -84,7 +85,23 @@ class PullReader {
   // whose rows name the same keys in the same order read far faster so.
   // `expected` must be a text that a string holds without escapes (see
   // holds_without_escapes).
-  std::optional<Key> next_key(std::optional<std::string_view> expected);
+  std::optional<Key> next_key(std::optional<std::string_view> expected) {
+    // Compact text, `,"<expected>":` (no comma before the first key), is
+    // taken here in one go: checking white space and punctuation one by one,
+    // and the call, cost more than the comparison in a win-rate table's rows.
+    if (expected && end_ - cur_ > static_cast<std::ptrdiff_t>(expected->size() + 3)) {
+      const char* const quote = first_ ? cur_ : cur_ + 1;
+      const std::size_t size = expected->size();
+      if ((first_ || *cur_ == ',') && *quote == '"' && quote[size + 1] == '"' && quote[size + 2] == ':' &&
+          same_bytes(quote + 1, expected->data(), size)) {
+        first_ = false;
+        token_ = quote;
+        cur_ = quote + size + 3;
+        return Key{std::string_view(quote + 1, size), true};
+      }
+    }
+    return next_key_in_full(expected);
+  }
 
   // Arrays: begin_array(), then next_element() until it returns false, reading
   // one value after each true.
@@ -119,6 +136,22 @@ class PullReader {
   void skip_whitespace();
   bool key_ahead();
   void end_key();
+  std::optional<Key> next_key_in_full(std::optional<std::string_view> expected);
+
+  // Whether the `size` bytes at `a` and `b` are equal. Keys are short: up to
+  // sixteen bytes are compared by two overlapping loads a side, which costs
+  // less than the call to memcmp; nothing is read outside either text.
+  static bool same_bytes(const char* a, const char* b, std::size_t size) {
+    const auto same = [&](auto word, std::size_t at) {
+      decltype(word) other;
+      std::memcpy(&word, a + at, sizeof word);
+      std::memcpy(&other, b + at, sizeof word);
+      return word == other;
+    };
+    if (size >= 8 && size <= 16) return same(std::uint64_t{}, 0) && same(std::uint64_t{}, size - 8);
+    if (size >= 4 && size < 8) return same(std::uint32_t{}, 0) && same(std::uint32_t{}, size - 4);
+    return std::memcmp(a, b, size) == 0;
+  }
   void enter_container();
   std::string_view scan_string();
   void decode_escape();

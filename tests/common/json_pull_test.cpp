@@ -406,6 +406,34 @@ TEST(PullReader, ExpectedKeysReadAsAnyKey) {
   EXPECT_EQ(keys("{\"ab\":1,\"a\":2,\"ab\":3}", "ab", true).first, "+ab=1;-a=2;+ab=3;");
 }
 
+// An expected key is recognised only when every byte matches, whatever its
+// length: a key that differs from the expected text in any one byte, or is a
+// byte shorter or longer, is read as it stands and not marked expected.
+TEST(PullReader, ExpectedKeysMatchInEveryByteAtEveryLength) {
+  for (std::size_t length = 1; length <= 24; ++length) {
+    std::string expected;
+    for (std::size_t at = 0; at < length; ++at) expected += static_cast<char>('a' + at);
+    std::vector<std::string> keys = {expected, expected.substr(1), expected + "z"};
+    for (std::size_t at = 0; at < length; ++at) keys.push_back(std::string(expected).replace(at, 1, "#"));
+    for (const std::string& key : keys) {
+      for (const bool first : {true, false}) {
+        const std::string text = first ? "{\"" + key + "\":1}" : "{\"x\":0,\"" + key + "\":1}";
+        PullReader in(text);
+        in.begin_object();
+        if (!first) {
+          ASSERT_TRUE(in.next_key(std::nullopt));
+          in.u32();
+        }
+        const std::optional<PullReader::Key> read = in.next_key(expected);
+        ASSERT_TRUE(read) << text;
+        EXPECT_EQ(read->text, key) << text;
+        EXPECT_EQ(read->expected, key == expected) << text;
+        EXPECT_EQ(in.u32(), 1u) << text;
+      }
+    }
+  }
+}
+
 TEST(PullReader, TextsThatStringsHoldWithoutEscapes) {
   using namespace std::string_view_literals;
   for (std::string_view text : {""sv, "Hero 12"sv, "K\xC3\xA4rl"sv, "\xE2\x86\x92"sv})

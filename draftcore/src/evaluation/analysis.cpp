@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +39,8 @@ void index_team(TeamAnalysis& team) {
   team.raw_provides_at = index_tags(team.raw_provides);
   team.net_requires_at = index_tags(team.net_requires);
   team.unmet_counters_at = index_tags(team.unmet_counters);
+  team.first_pick_at.clear();
+  for (std::size_t i = 0; i < team.members.size(); ++i) team.first_pick_at.try_emplace(team.members[i], i);
 }
 
 // Builds a merged list list by list: one entry per tag name, amounts added
@@ -157,7 +158,7 @@ std::vector<Tag> merge_tags(const TagLists& lists) {
 // only the first offer of a tag name counts. Lists met again are worked out
 // once: they offer nothing new and leave what they left before.
 std::vector<Tag> merge_net_tags(const TagLists& wanted, const TagLists& offered) {
-  std::unordered_map<std::string_view, double> first_offer;
+  std::unordered_map<std::string_view, double, NameHash> first_offer;
   std::unordered_set<const Tag*> offered_before;
   for (const std::span<const Tag> list : offered) {
     if (!offered_before.insert(list.data()).second) continue;
@@ -182,7 +183,7 @@ std::vector<Tag> merge_net_tags(const TagLists& wanted, const TagLists& offered)
 // Sum of the power curves of the configurations named in the team; each
 // configuration counts once however often it is named.
 PowerCurve team_curve(const InputPayload& payload, const NameList& team) {
-  const std::unordered_set<std::string_view> named(team.begin(), team.end());
+  const std::unordered_set<std::string_view, NameHash> named(team.begin(), team.end());
   PowerCurve curve;
   for (const HeroDetail& hero : payload.hero_configs) {
     if (!named.contains(hero.name)) continue;
@@ -194,24 +195,22 @@ PowerCurve team_curve(const InputPayload& payload, const NameList& team) {
   return curve;
 }
 
-// A side's names as runs of one name, each with its number in the win-rate
-// maps. The means below visit every pair of members; every member of a run
-// adds the same rates in the same order, so a run's additions are rounds of
-// one cycle, which repeated_sum adds at once: the cost follows the runs, not
-// the pairs.
+// A side's names as runs of one name. The means below visit every pair of
+// members; every member of a run adds the same rates in the same order, so a
+// run's additions are rounds of one cycle, which repeated_sum adds at once:
+// the cost follows the runs, not the pairs.
 struct NameRun {
   const std::string* name;
-  std::optional<std::uint32_t> number;
   std::uint64_t length;
 };
 
-std::vector<NameRun> runs_of(const WinRates& rates, const NameList& names) {
+std::vector<NameRun> runs_of(const NameList& names) {
   std::vector<NameRun> runs;
   for (const std::string& name : names) {
     if (!runs.empty() && *runs.back().name == name) {
       ++runs.back().length;
     } else {
-      runs.push_back({&name, rates.number_of(name), 1});
+      runs.push_back({&name, 1});
     }
   }
   return runs;
@@ -226,9 +225,10 @@ double add_pair_rates(double sum, const WinRates& rates, PairTable table, const 
   std::vector<Addition> row;
   std::vector<std::pair<const std::string*, std::uint64_t>> missing;  // name and pairs, in order
   row.reserve(others.size());
+  const WinRates::Row* hero_row = rates.row(table, *hero.name);
   for (const NameRun& other : others) {
     const std::uint64_t times = own_team && &other == &hero ? other.length - 1 : other.length;
-    const double* rate = rates.rate(table, hero.number, other.number);
+    const double* rate = hero_row ? rates.rate(*hero_row, *other.name) : nullptr;
     if (rate == nullptr && times > 0) missing.emplace_back(other.name, times);
     row.push_back({rate ? *rate : kNeutralWinRate, times});
   }
@@ -253,10 +253,10 @@ double draft_win_rate(const InputPayload& payload, const NameList& team, const N
   for (const std::string& member : team) solo += solo_win_rate(rates, member, log);
   solo /= static_cast<double>(team.size());
 
-  const std::vector<NameRun> team_runs = runs_of(rates, team);
+  const std::vector<NameRun> team_runs = runs_of(team);
   double against = kNeutralWinRate;
   if (!opponents.empty()) {
-    const std::vector<NameRun> opponent_runs = runs_of(rates, opponents);
+    const std::vector<NameRun> opponent_runs = runs_of(opponents);
     double sum = 0.0;
     for (const NameRun& hero : team_runs)
       sum = add_pair_rates(sum, rates, PairTable::Against, hero, opponent_runs, false, log);

@@ -41,6 +41,8 @@ struct TeamAnalysis {
   TagIndex raw_provides_at;
   TagIndex net_requires_at;
   TagIndex unmet_counters_at;
+  // The position in `members` of each name's first pick.
+  NameMap<std::size_t> first_pick_at;
 };
 
 struct DraftAnalysis {

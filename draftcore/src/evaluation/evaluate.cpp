@@ -11,10 +11,11 @@ namespace {
 double game_win_rate(const InputPayload& payload, const HeroDetail& candidate, const NameList& enemies,
                      WarningLog& log) {
   const WinRates& rates = payload.win_rates;
-  if (enemies.empty() || !rates.has_row(PairTable::Against, candidate.name)) return kNeutralWinRate;
+  const WinRates::Row* row = rates.row(PairTable::Against, candidate.name);
+  if (enemies.empty() || row == nullptr) return kNeutralWinRate;
   double sum = 0.0;
   for (const std::string& enemy : enemies) {
-    if (const double* rate = rates.rate(PairTable::Against, candidate.name, enemy)) {
+    if (const double* rate = rates.rate(*row, enemy)) {
       sum += *rate;
     } else {
       log.line("Failed to find win rate against ", enemy, " as ", candidate.name, ", is there a new hero?");
@@ -32,8 +33,15 @@ HeroEvaluation score_candidate(const HeroDetail& candidate, const InputPayload& 
   evaluation.scoring.reserve(factors.size());
   for (const Scorer* factor : factors)
     evaluation.scoring.push_back(factor->compute(candidate, payload, analysis, tables));
-  std::stable_sort(evaluation.scoring.begin(), evaluation.scoring.end(),
-                   [](const FactorScore& a, const FactorScore& b) { return a.raw_score > b.raw_score; });
+  // Highest raw score first, ties in factor order. An insertion sort: for a
+  // dozen scores it costs less than stable_sort, which also takes a buffer.
+  std::vector<FactorScore>& scoring = evaluation.scoring;
+  for (std::size_t next = 1; next < scoring.size(); ++next) {
+    FactorScore moving = std::move(scoring[next]);
+    std::size_t at = next;
+    for (; at > 0 && moving.raw_score > scoring[at - 1].raw_score; --at) scoring[at] = std::move(scoring[at - 1]);
+    scoring[at] = std::move(moving);
+  }
   evaluation.hero_global_win_rate = tables.solo_win_rate(candidate.name);
   evaluation.hero_game_win_rate = game_win_rate(payload, candidate, analysis.enemy.members, log);
   return evaluation;
@@ -54,7 +62,8 @@ void rewrite_points(ScoreReason& reason) {
   if (slot.size == 0) return;  // the sentence shows no points
   const std::size_t sign = reason.display_string[slot.offset] == '-' ? 1 : 0;
   const std::string_view old_text(reason.display_string.data() + slot.offset + sign, slot.size - sign);
-  const std::string new_text = format_points(std::fabs(reason.point_shift), slot.format);
+  const NumberText new_points = format_points(std::fabs(reason.point_shift), slot.format);
+  const std::string_view new_text = new_points;
   if (old_text == new_text) return;
   reason.display_string.replace(slot.offset + sign, slot.size - sign, new_text);
   slot.size = sign + new_text.size();

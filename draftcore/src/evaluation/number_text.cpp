@@ -34,50 +34,47 @@ std::optional<std::uint64_t> scaled_integer(double magnitude, int decimals) {
   return quotient + ((remainder > half || (remainder == half && (quotient & 1))) ? 1 : 0);
 }
 
-// Room for any double in fixed notation, with room to spare.
-constexpr std::size_t kFixedRoom = 400;
-
 // Writes v in fixed notation with `decimals` decimals at `out`, which has
-// kFixedRoom bytes; returns the end. Reasons' sentences hold several numbers
-// each, so the text is built here and copied into a string once.
+// NumberText::kRoom bytes; returns the end.
 char* write_fixed(char* out, double v, int decimals) {
   const std::optional<std::uint64_t> scaled = scaled_integer(std::fabs(v), decimals);
-  if (!scaled) return std::to_chars(out, out + kFixedRoom, v, std::chars_format::fixed, decimals).ptr;
+  if (!scaled) return std::to_chars(out, out + NumberText::kRoom, v, std::chars_format::fixed, decimals).ptr;
   if (std::signbit(v)) *out++ = '-';
-  const auto width = static_cast<std::size_t>(decimals);
-  // The digits of v x 10^decimals, with the point put in and zeros where
-  // there are fewer digits than decimals.
-  char digits[24];
-  char* const digits_end = std::to_chars(digits, digits + sizeof digits, *scaled).ptr;
-  const auto fraction = std::min(width, static_cast<std::size_t>(digits_end - digits));
-  char* const point = digits_end - fraction;
-  if (point == digits) {
-    *out++ = '0';
-  } else {
-    out = std::copy(digits, point, out);
-  }
-  if (width == 0) return out;
-  *out++ = '.';
-  out = std::fill_n(out, width - fraction, '0');
-  return std::copy(point, digits_end, out);
+  // The digits of v x 10^decimals with the point put in, at least one digit
+  // before it: the length is known first and the digits written from the
+  // last, which costs less than converting and then copying the pieces.
+  std::uint64_t rest = *scaled;
+  int digits = 1;
+  for (std::uint64_t left = rest; left >= 10; left /= 10) ++digits;
+  const int length = std::max(digits, decimals + 1) + (decimals > 0 ? 1 : 0);
+  char* at = out + length;
+  for (int place = 0; place < decimals; ++place, rest /= 10) *--at = static_cast<char>('0' + rest % 10);
+  if (decimals > 0) *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (at != out);
+  return out + length;
 }
 
 }  // namespace
 
-std::string fixed_text(double v, int decimals) {
-  char text[kFixedRoom];
-  return std::string(text, write_fixed(text, v, decimals));
+NumberText fixed_text(double v, int decimals) {
+  NumberText out;
+  out.size = static_cast<std::size_t>(write_fixed(out.text, v, decimals) - out.text);
+  return out;
 }
 
-std::string points_text(double v) {
-  char text[kFixedRoom];
-  char* end = write_fixed(text, std::round(v * 100.0) / 100.0, 2);
+NumberText points_text(double v) {
+  NumberText out;
+  const char* end = write_fixed(out.text, std::round(v * 100.0) / 100.0, 2);
   while (end[-1] == '0') --end;
   if (end[-1] == '.') --end;
-  return std::string(text, end);
+  out.size = static_cast<std::size_t>(end - out.text);
+  return out;
 }
 
-std::string format_points(double v, PointsFormat format) {
+NumberText format_points(double v, PointsFormat format) {
   return format == PointsFormat::Short ? points_text(v) : fixed_text(v, 2);
 }
 

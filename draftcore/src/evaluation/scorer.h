@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "evaluation/analysis.h"
 #include "evaluation/number_text.h"
 #include "input/lookups.h"
+#include "input/name_map.h"
 #include "input/records.h"
 
 namespace draftcore {
@@ -35,15 +37,18 @@ struct ScoreReason {
 
   // Appends `shown` to display_string in `format` and records it as the slot.
   void append_points(double shown, PointsFormat format) {
-    std::string text = format_points(shown, format);
-    points = {display_string.size(), text.size(), format};
-    display_string += text;
+    const NumberText text = format_points(shown, format);
+    points = {display_string.size(), text.size, format};
+    display_string += std::string_view(text);
   }
 
-  // Appends literal text pieces to display_string, growing it once.
+  // Appends literal text pieces to display_string, growing it at most once,
+  // with room to spare for rescaling to write a longer points number in place.
   template <class... Parts>
   void append(const Parts&... parts) {
-    display_string.reserve(display_string.size() + (std::string_view(parts).size() + ... + 0));
+    constexpr std::size_t kSpare = 8;
+    const std::size_t size = display_string.size() + (std::string_view(parts).size() + ... + 0);
+    if (size > display_string.capacity()) display_string.reserve(size + kSpare);
     (display_string.append(std::string_view(parts)), ...);
   }
 };
@@ -60,6 +65,7 @@ class ReasonMap {
   };
 
   static constexpr std::size_t kScanLimit = 8;
+  static constexpr std::size_t kFirstRoom = 5;
 
   ReasonMap() = default;
   ReasonMap(ReasonMap&&) noexcept = default;
@@ -70,13 +76,13 @@ class ReasonMap {
 
   // The place of the reason under `key` in insertion order, if there is one.
   std::optional<std::size_t> position(std::string_view key) const {
-    if (index_.empty()) {
+    if (!index_) {
       for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].key == key) return i;
       return std::nullopt;
     }
-    auto it = index_.find(key);
-    return it == index_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    auto it = index_->find(key);
+    return it == index_->end() ? std::nullopt : std::optional<std::size_t>(it->second);
   }
 
   ScoreReason* find(std::string_view key) {
@@ -87,16 +93,21 @@ class ReasonMap {
   // The reason at `position` in insertion order.
   ScoreReason& operator[](std::size_t position) { return entries_[position].reason; }
 
-  // Inserts a new reason, or replaces the one under `key` in its place.
-  ScoreReason& insert_or_assign(std::string key, ScoreReason reason) {
+  // Inserts a new reason, or replaces the one under `key` in its place. The
+  // reason is taken by reference and moved once, into its place: it is large.
+  ScoreReason& insert_or_assign(std::string key, ScoreReason&& reason) {
     if (ScoreReason* existing = find(key)) return *existing = std::move(reason);
+    // Most factors give a candidate a few reasons, the pairwise ones one per
+    // member of a team of five: room for them is made at once rather than by
+    // doubling from one, which moved every reason up to three times.
+    if (entries_.empty()) entries_.reserve(kFirstRoom);
     const bool relocates = entries_.size() == entries_.capacity();
-    entries_.push_back({std::move(key), std::move(reason)});
+    entries_.emplace_back(std::move(key), std::move(reason));
     if (entries_.size() > kScanLimit) {
-      if (relocates || index_.empty()) {
+      if (relocates || !index_) {
         reindex();
       } else {
-        index_.emplace(entries_.back().key, entries_.size() - 1);
+        index_->emplace(entries_.back().key, entries_.size() - 1);
       }
     }
     return entries_.back().reason;
@@ -118,12 +129,19 @@ class ReasonMap {
 
  private:
   void reindex() {
-    index_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);
+    if (index_) {
+      index_->clear();
+    } else {
+      index_ = std::make_unique<std::unordered_map<std::string_view, std::size_t, NameHash>>();
+    }
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].key, i);
   }
 
   std::vector<Entry> entries_;
-  std::unordered_map<std::string_view, std::size_t> index_;  // empty up to kScanLimit entries
+  // Made past kScanLimit entries. Held by pointer because most maps never
+  // need it, and maps are made, moved (the factors' scores are ranked) and
+  // destroyed thousands of times a call.
+  std::unique_ptr<std::unordered_map<std::string_view, std::size_t, NameHash>> index_;
 };
 
 struct FactorScore {
@@ -139,9 +157,6 @@ struct WinRateTables {
   WarningLog& warnings;
 
   double solo_win_rate(std::string_view name) const { return draftcore::solo_win_rate(rates, name, warnings); }
-  const double* rate(PairTable table, std::string_view hero, std::string_view other) const {
-    return rates.rate(table, hero, other);
-  }
 };
 
 // One scoring factor. Implementations hold no state; each reads its own slider

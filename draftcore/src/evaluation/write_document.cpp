@@ -1,6 +1,7 @@
 #include "evaluation/write_document.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,7 +19,11 @@ namespace {
 // A positive finite double as its shortest round-trip digits d1..dn, with
 // v = 0.d1..dn x 10^point.
 struct ShortestDigits {
-  char digits[20];
+  static constexpr int kMostDigits = 17;
+  // Room past the digits for a copy of kMostDigits from any place up to the
+  // 17th (see put_digits); zeros there, so that no copy reads an
+  // indeterminate byte.
+  char digits[2 * kMostDigits] = {};
   int count = 0;
   int point = 0;
 };
@@ -30,12 +35,22 @@ struct ShortestDigits {
 // (it would have fewer decimals and so have been found at an earlier d).
 bool few_decimal_digits(double v, ShortestDigits& out) {
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4};
-  for (int d = 0; d < 5; ++d) {
+  constexpr int kMostDecimals = 4;
+  // m rounded from v x 10^d, when it reads back as v.
+  const auto reads_back = [&](int d) -> std::optional<std::uint64_t> {
     const double scaled = v * kPowersOfTen[d];
-    if (!(scaled < 0x1p50)) return false;
+    if (!(scaled < 0x1p50)) return std::nullopt;
     const auto m = static_cast<std::uint64_t>(scaled + 0.5);
-    if (static_cast<double>(m) / kPowersOfTen[d] != v) continue;
-    char* end = std::to_chars(out.digits, out.digits + sizeof out.digits, m).ptr;
+    if (static_cast<double>(m) / kPowersOfTen[d] != v) return std::nullopt;
+    return m;
+  };
+  // A v of d decimals also reads back from m x 10^(4 - d) at four, so one
+  // test turns away most other numbers, which are most of those written.
+  if (!reads_back(kMostDecimals)) return false;
+  for (int d = 0; d <= kMostDecimals; ++d) {
+    const std::optional<std::uint64_t> m = reads_back(d);
+    if (!m) continue;
+    char* end = std::to_chars(out.digits, out.digits + sizeof out.digits, *m).ptr;
     out.point = static_cast<int>(end - out.digits) - d;
     while (end[-1] == '0') --end;  // whole numbers only: m ends in 0 only at d = 0
     out.count = static_cast<int>(end - out.digits);
@@ -47,22 +62,33 @@ bool few_decimal_digits(double v, ShortestDigits& out) {
 ShortestDigits shortest_digits(double v) {
   ShortestDigits out;
   if (few_decimal_digits(v, out)) return out;
-  // Scientific form "d[.ddd]e[+-]x".
-  char sci[32];
+  // Scientific form "d[.ddd]e[+-]xx[x]": the exponent has two or three
+  // digits, so its mark is found from the end.
+  char sci[48] = {};
   char* const end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
-  const char* const e_mark = std::find(sci, end, 'e');
+  const char* const e_mark = end[-4] == 'e' ? end - 4 : end - 5;
   out.digits[0] = sci[0];
-  const char* const fraction = sci[1] == '.' ? sci + 2 : sci + 1;
-  out.count = static_cast<int>(std::copy(fraction, e_mark, out.digits + 1) - out.digits);
+  // Up to 16 digits follow the point; a copy of fixed size, as in put_digits.
+  std::memcpy(out.digits + 1, sci + 2, ShortestDigits::kMostDigits - 1);
+  out.count = sci[1] == '.' ? static_cast<int>(e_mark - sci) - 1 : 1;
   int exponent10 = 0;
-  std::from_chars(e_mark + (e_mark[1] == '+' ? 2 : 1), end, exponent10);
-  out.point = exponent10 + 1;
+  for (const char* digit = e_mark + 2; digit != end; ++digit) exponent10 = exponent10 * 10 + (*digit - '0');
+  out.point = (e_mark[1] == '-' ? -exponent10 : exponent10) + 1;
   return out;
 }
 
 // Room for any number text: 17 digits, 16 zeros or "0.0000", a sign, a
-// point, an exponent.
+// point, an exponent, and for put_digits' copies past the end.
 constexpr std::size_t kNumberRoom = 48;
+
+// Puts `count` digits from place `from` at `out`; returns the end. The copy
+// is of fixed size, a few moves where one of the exact size calls memmove,
+// and writes past the end what the caller overwrites or leaves past the
+// number's end (kNumberRoom allows for it).
+char* put_digits(char* out, const ShortestDigits& shortest, int from, int count) {
+  std::memcpy(out, shortest.digits + from, ShortestDigits::kMostDigits);
+  return out + count;
+}
 
 // Writes the JSON number text of v at `out`, which has kNumberRoom bytes;
 // returns the end.
@@ -83,25 +109,24 @@ char* write_json_number(char* out, double v) {
   const ShortestDigits shortest = shortest_digits(v);
   const int n = shortest.count;
   const int kk = shortest.point;
-  const std::string_view all(shortest.digits, static_cast<std::size_t>(n));
 
   if (n <= kk && kk <= 16) {
-    put(all);
+    out = put_digits(out, shortest, 0, n);
     out = std::fill_n(out, kk - n, '0');
     put(".0");
   } else if (0 < kk && kk <= 16) {
-    put(all.substr(0, static_cast<std::size_t>(kk)));
+    out = put_digits(out, shortest, 0, kk);
     *out++ = '.';
-    put(all.substr(static_cast<std::size_t>(kk)));
+    out = put_digits(out, shortest, kk, n - kk);
   } else if (-5 < kk && kk <= 0) {
     put("0.");
     out = std::fill_n(out, -kk, '0');
-    put(all);
+    out = put_digits(out, shortest, 0, n);
   } else {
-    *out++ = all[0];
+    *out++ = shortest.digits[0];
     if (n > 1) {
       *out++ = '.';
-      put(all.substr(1));
+      out = put_digits(out, shortest, 1, n - 1);
     }
     *out++ = 'e';
     out = std::to_chars(out, out + 8, kk - 1).ptr;
@@ -241,31 +266,64 @@ void put_unit(StagedText<Unit>& staged, Unit unit) {
   staged.commit(at + 1);
 }
 
+// Stores the sixteen ASCII bytes as sixteen code units at `to`.
+void store_widened(__m128i bytes, char16_t* to) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+}
+
+// Widens the `Bytes` (4, 8 or 16) bytes at `from` into code units at `to` if
+// all are ASCII and need no escape in a JSON string; false, writing nothing,
+// if any does. SSE2, which every x86-64 processor has.
+template <std::size_t Bytes>
+bool widen_plain_piece(const char* from, char16_t* to) {
+  __m128i bytes;
+  if constexpr (Bytes == 16) {
+    bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  } else {
+    std::int64_t low = 0;
+    std::memcpy(&low, from, Bytes);
+    bytes = _mm_cvtsi64_si128(low);
+  }
+  // A signed comparison: bytes of 0x80 and above count as below the space.
+  const __m128i special =
+      _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                   _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+  if ((_mm_movemask_epi8(special) & ((1 << Bytes) - 1)) != 0) return false;
+  if constexpr (Bytes == 16) {
+    store_widened(bytes, to);
+  } else {
+    const __m128i low_units = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    if constexpr (Bytes == 4) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), low_units);
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low_units);
+    }
+  }
+  return true;
+}
+
 // Widens the longest start of `s` that is ASCII and needs no escape in a
-// JSON string into `out`; returns its length. Sixteen bytes a step with SSE2,
-// which every x86-64 processor has: the reasons' sentences are most of a
-// document.
-std::size_t widen_plain_ascii(std::string_view s, char16_t* out) {
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  // Widens the sixteen bytes at `at` if all are plain.
-  const auto block = [&](std::size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
-    // A signed comparison: bytes of 0x80 and above count as below the space.
-    const __m128i special = _mm_or_si128(_mm_cmplt_epi8(bytes, space),
-                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
-    if (_mm_movemask_epi8(special) != 0) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-    return true;
-  };
+// JSON string into `out`; returns its length. The reasons' sentences are most
+// of a document, and names and keys most of its strings, so both go a piece
+// at a time: sixteen bytes a step, and the end of the text (or all of a short
+// one) as a piece that overlaps the one before. Inlined into its one caller:
+// for a name, the call cost about as much as the widening.
+[[gnu::always_inline]] inline std::size_t widen_plain_ascii(std::string_view s, char16_t* out) {
+  const std::size_t n = s.size();
+  const char* const in = s.data();
   std::size_t i = 0;
-  while (i + 16 <= s.size() && block(i)) i += 16;
-  // The last few bytes as the end of a block that overlaps the one before.
-  if (i + 16 > s.size() && s.size() >= 16 && block(s.size() - 16)) return s.size();
-  for (; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
+  if (n >= 16) {
+    while (i + 16 <= n && widen_plain_piece<16>(in + i, out + i)) i += 16;
+    if (i + 16 > n && widen_plain_piece<16>(in + n - 16, out + n - 16)) return n;
+  } else if (n >= 8) {
+    if (widen_plain_piece<8>(in, out) && widen_plain_piece<8>(in + n - 8, out + n - 8)) return n;
+  } else if (n >= 4) {
+    if (widen_plain_piece<4>(in, out) && widen_plain_piece<4>(in + n - 4, out + n - 4)) return n;
+  }
+  // The rest byte by byte, up to the first byte that is not plain.
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(in[i]);
     if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
     out[i] = c;
   }
@@ -288,6 +346,8 @@ class Utf8Output {
   template <auto Text>
   void fixed() { put_fixed<Text.size>(staged_, Text.narrow); }
   void string(std::string_view s) { write_json_string(*this, s); }
+  // A number's text, in a buffer of kNumberRoom bytes.
+  void number(const char* digits, std::size_t size) { text(std::string_view(digits, size)); }
   void text(std::string_view s) {
     if (!StagedText<char>::fits(s.size())) {
       staged_.flush();
@@ -346,9 +406,25 @@ class HostOutput {
     *out++ = u'"';
     const std::size_t i = widen_plain_ascii(s, out);
     out += i;
+    if (i == s.size()) {
+      *out++ = u'"';  // in the room taken
+      wide_->commit(out);
+      return;
+    }
     wide_->commit(out);
-    if (i < s.size()) write_json_string_body(*this, s.substr(i));
+    write_json_string_body(*this, s.substr(i));
     ascii('"');
+  }
+
+  // A number's text, in a buffer of kNumberRoom bytes. Once the output is
+  // wide, it is widened sixteen bytes a step whole, the bytes past its end
+  // included: it is all ASCII.
+  void number(const char* digits, std::size_t size) {
+    if (!wide_) return ascii(std::string_view(digits, size));
+    char16_t* const out = wide_->room(kNumberRoom);
+    for (std::size_t at = 0; at < size; at += 16)
+      store_widened(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits + at)), out + at);
+    wide_->commit(out + size);
   }
 
   // Valid UTF-8.
@@ -424,9 +500,15 @@ class DocumentWriter {
   void text() { out_.template fixed<Text>(); }
   void text(std::string_view s) { out_.ascii(s); }
   void text(char c) { out_.ascii(c); }
+  // A factor with one reason writes its points twice, as its raw score and as
+  // the reason's shift: the text of the last number is kept for a repeat.
   void number(double v) {
-    char digits[kNumberRoom];
-    text(std::string_view(digits, static_cast<std::size_t>(write_json_number(digits, v) - digits)));
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    if (bits != last_number_.bits || last_number_.size == 0) {
+      last_number_.bits = bits;
+      last_number_.size = static_cast<std::size_t>(write_json_number(last_number_.text, v) - last_number_.text);
+    }
+    out_.number(last_number_.text, last_number_.size);
   }
   void integer(std::uint32_t v) {
     char digits[16];
@@ -574,6 +656,11 @@ class DocumentWriter {
   }
 
   Out& out_;
+  struct {
+    std::uint64_t bits = 0;
+    char text[kNumberRoom] = {};  // zeros at first, so that no byte read is indeterminate
+    std::size_t size = 0;         // 0: nothing written yet
+  } last_number_;
 };
 
 // What a document of this many heroes takes, so that the text grows at most once or twice.

@@ -1,8 +1,7 @@
 #include "factors/direct_counter_factors.h"
 
 #include <algorithm>
-#include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "factors/reason_parts.h"
 
@@ -15,11 +14,13 @@ FactorScore DirectlyCountered::compute(const HeroDetail& candidate, const InputP
   if (candidate.direct_counters.empty() || enemies.empty()) return score;
   const double w = weight(payload);
   const double penalty = -4.0 * w;  // negative zero at weight 0
-  // Each enemy leaves the set once matched, so a counter listed twice or an
-  // enemy picked twice still makes one reason.
-  std::unordered_set<std::string_view> unmatched(enemies.begin(), enemies.end());
+  // An enemy's first pick is marked once matched, so a counter listed twice
+  // or an enemy picked twice still makes one reason.
+  std::vector<bool> matched(enemies.size());
   for (const Tag& counter : candidate.direct_counters) {
-    if (unmatched.erase(counter.tag_name) == 0) continue;
+    const auto enemy = analysis.enemy.first_pick_at.find(counter.tag_name);
+    if (enemy == analysis.enemy.first_pick_at.end() || matched[enemy->second]) continue;
+    matched[enemy->second] = true;
     ScoreReason& reason = add_labelled(score.score_reasons, concat("countered by ", counter.tag_name),
                                        reason_with(penalty, {}, {counter.tag_name}));
     reason.append("Loses ");

@@ -49,7 +49,7 @@ inline ScoreReason reason_with(double point_shift, NameList friendly = {}, NameL
 
 // Inserts a reason whose label_string is its key, or replaces the one under
 // that key in its place.
-inline ScoreReason& add_labelled(ReasonMap& reasons, std::string key, ScoreReason reason) {
+inline ScoreReason& add_labelled(ReasonMap& reasons, std::string key, ScoreReason&& reason) {
   reason.label_string = key;
   return reasons.insert_or_assign(std::move(key), std::move(reason));
 }

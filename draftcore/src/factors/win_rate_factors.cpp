@@ -21,11 +21,13 @@ struct PairedRates {
 // from the candidate's solo rate.
 void score_pairs(FactorScore& score, const HeroDetail& candidate, const WinRateTables& tables, double w,
                  double base, const PairedRates& pairs) {
-  const double baseline = 100.0 * base;
+  const NumberText baseline = fixed_text(100.0 * base, 0);  // the same in every sentence
+  const WinRates::Row* row = tables.rates.row(pairs.table, candidate.name);
+  if (row == nullptr) return;  // no rates, no reasons
   for (const std::string& member : pairs.members) {
     // The candidate does not pair with itself on its own team.
     if (pairs.members_are_friends && member == candidate.name) continue;
-    const double* rate = tables.rate(pairs.table, candidate.name, member);
+    const double* rate = tables.rates.rate(*row, member);
     if (rate == nullptr) continue;
     const double diff = (*rate - base) * 100.0;
     if (diff == 0.0) continue;
@@ -38,7 +40,7 @@ void score_pairs(FactorScore& score, const HeroDetail& candidate, const WinRateT
     added.append(good ? "Gains " : "Loses ");
     added.append_points(std::abs(points), PointsFormat::TwoDecimals);
     added.append(" for having ", good ? "good" : "bad", pairs.relation, member, " (",
-                 fixed_text(100.0 * *rate, 0), "%, baseline ", fixed_text(baseline, 0), "%)");
+                 fixed_text(100.0 * *rate, 0), "%, baseline ", baseline, "%)");
   }
   score.raw_score = score.score_reasons.total();
 }

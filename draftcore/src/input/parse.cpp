@@ -31,10 +31,16 @@ void read_pair_table(PullReader& in, InputPayload& out);
 void read_solo_rates(PullReader& in, InputPayload& out);
 void read(PullReader& in, InputPayload& out);
 
+// Lists of a draft are mostly short (a hero's tags, a team): room for a few
+// is made at the first element rather than by doubling from one.
 template <class T>
 void read(PullReader& in, std::vector<T>& out) {
+  constexpr std::size_t kFirstRoom = 4;
   in.begin_array();
-  while (in.next_element()) read(in, out.emplace_back());
+  while (in.next_element()) {
+    if (out.empty()) out.reserve(kFirstRoom);
+    read(in, out.emplace_back());
+  }
 }
 
 // null, like a missing key, leaves the value absent.

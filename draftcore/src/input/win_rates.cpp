@@ -60,27 +60,27 @@ const double* WinRates::solo(std::string_view hero) const {
   return &*solo_[*number];
 }
 
-const WinRates::Row* WinRates::row(PairTable table, std::optional<std::uint32_t> hero) const {
+const WinRates::Row* WinRates::row(PairTable table, std::string_view hero) const {
   const auto& rows = rows_[static_cast<std::size_t>(table)];
-  if (!hero || *hero >= rows.size() || !rows[*hero]) return nullptr;
-  return &*rows[*hero];
+  const auto number = number_of(hero);
+  if (!number || *number >= rows.size() || !rows[*number]) return nullptr;
+  return &*rows[*number];
 }
 
-bool WinRates::has_row(PairTable table, std::string_view hero) const {
-  return row(table, number_of(hero)) != nullptr;
+const double* WinRates::rate(const Row& row, std::string_view other) const {
+  const auto number = number_of(other);
+  if (!number) return nullptr;
+  // A row usually holds every name, in numbering order: the entry is looked
+  // for at its own number first.
+  if (*number < row.size() && row[*number].other == *number) return &row[*number].rate;
+  auto it = std::lower_bound(row.begin(), row.end(), *number,
+                             [](const Entry& entry, std::uint32_t n) { return entry.other < n; });
+  return it != row.end() && it->other == *number ? &it->rate : nullptr;
 }
 
 const double* WinRates::rate(PairTable table, std::string_view hero, std::string_view other) const {
-  return rate(table, number_of(hero), number_of(other));
-}
-
-const double* WinRates::rate(PairTable table, std::optional<std::uint32_t> hero,
-                             std::optional<std::uint32_t> other) const {
   const Row* entries = row(table, hero);
-  if (entries == nullptr || !other) return nullptr;
-  auto it = std::lower_bound(entries->begin(), entries->end(), *other,
-                             [](const Entry& entry, std::uint32_t n) { return entry.other < n; });
-  return it != entries->end() && it->other == *other ? &it->rate : nullptr;
+  return entries == nullptr ? nullptr : rate(*entries, other);
 }
 
 }  // namespace draftcore

@@ -26,6 +26,7 @@ class WinRates {
     std::uint32_t other;
     double rate;
   };
+  using Row = std::vector<Entry>;
 
   // The number of `name`, given on first sight. Maps usually name the heroes
   // in the same order row after row, so the caller's guess (the number after
@@ -45,20 +46,16 @@ class WinRates {
 
   // soloWr[hero], or null.
   const double* solo(std::string_view hero) const;
-  // Whether `table` has a row for `hero`, empty or not.
-  bool has_row(PairTable table, std::string_view hero) const;
+  // table[hero], empty or not, or null when `table` has no row for `hero`.
+  // A caller asking one hero's row for many others looks it up once.
+  const Row* row(PairTable table, std::string_view hero) const;
+  // row[other], or null when the row has no entry for `other`.
+  const double* rate(const Row& row, std::string_view other) const;
   // table[hero][other], or null when either level has no entry.
   const double* rate(PairTable table, std::string_view hero, std::string_view other) const;
 
-  // The number of a name the maps mention, for lookups repeated many times.
-  std::optional<std::uint32_t> number_of(std::string_view name) const;
-  // table[hero][other] by the names' numbers (null numbers: unmentioned names).
-  const double* rate(PairTable table, std::optional<std::uint32_t> hero, std::optional<std::uint32_t> other) const;
-
  private:
-  using Row = std::vector<Entry>;
-
-  const Row* row(PairTable table, std::optional<std::uint32_t> hero) const;
+  std::optional<std::uint32_t> number_of(std::string_view name) const;
 
   struct Name {
     const std::string* text;  // a key of numbers_

@@ -93,6 +93,27 @@ TEST(Evaluate, SingleCandidateHasEveryPointZeroed) {
   EXPECT_EQ(log.text, "");
 }
 
+// A candidate's factors are ranked by raw score, highest first; equal scores
+// keep the order of the factors.
+TEST(Evaluate, RanksFactorsByRawScoreKeepingTiesInFactorOrder) {
+  const std::vector<double> points = {0.0, 2.0, 0.0, 3.0, 2.0, -1.0, 3.0, 0.5};
+  std::vector<std::string> ids;
+  std::vector<TableScorer> scorers;
+  for (std::size_t i = 0; i < points.size(); ++i) ids.push_back("f" + std::to_string(i));
+  scorers.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    scorers.emplace_back(ids[i], PointsFormat::Short,
+                         std::map<std::string, std::vector<TableScorer::Reason>>{{"A", {{"k", points[i], "", ""}}}});
+  std::vector<const Scorer*> factors;
+  for (const TableScorer& scorer : scorers) factors.push_back(&scorer);
+  const InputPayload payload = candidates({"A"});
+  WarningLog log;
+  const EvaluationDocument document = evaluate(payload, factors, log);
+  std::vector<std::string_view> order;
+  for (const FactorScore& score : document.heroes.at(0).scoring) order.push_back(score.id);
+  EXPECT_EQ(order, (std::vector<std::string_view>{"f3", "f6", "f1", "f4", "f7", "f0", "f2", "f5"}));
+}
+
 TEST(Evaluate, DividesByTheStandardDeviationOrTwoWhicheverIsLarger) {
   const TableScorer wide("wide", PointsFormat::Short,
                          {{"A", {{"k", 10.0, "Gains ", " points"}}}, {"B", {{"k", 14.0, "Gains ", " points"}}}});

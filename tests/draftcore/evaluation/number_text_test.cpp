@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace draftcore {
@@ -20,16 +21,16 @@ TEST(PointsText, RoundsToTwoDecimalsAndDropsTrailingZeros) {
       {0.125, "0.13"},  // halves away from zero
       {-0.125, "-0.13"}, {-4.0, "-4"}, {0.1 + 0.2, "0.3"}, {1234.5678, "1234.57"},
   };
-  for (const auto& c : cases) EXPECT_EQ(points_text(c.value), c.text) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(std::string_view(points_text(c.value)), c.text) << c.value;
 }
 
 TEST(FixedText, WritesExactDecimals) {
-  EXPECT_EQ(fixed_text(3.0, 2), "3.00");
-  EXPECT_EQ(fixed_text(1.3636363636, 2), "1.36");
-  EXPECT_EQ(fixed_text(45.4545, 1), "45.5");
-  EXPECT_EQ(fixed_text(54.9, 0), "55");
-  EXPECT_EQ(format_points(4.0, PointsFormat::Short), "4");
-  EXPECT_EQ(format_points(4.0, PointsFormat::TwoDecimals), "4.00");
+  EXPECT_EQ(std::string_view(fixed_text(3.0, 2)), "3.00");
+  EXPECT_EQ(std::string_view(fixed_text(1.3636363636, 2)), "1.36");
+  EXPECT_EQ(std::string_view(fixed_text(45.4545, 1)), "45.5");
+  EXPECT_EQ(std::string_view(fixed_text(54.9, 0)), "55");
+  EXPECT_EQ(std::string_view(format_points(4.0, PointsFormat::Short)), "4");
+  EXPECT_EQ(std::string_view(format_points(4.0, PointsFormat::TwoDecimals)), "4.00");
 }
 
 // Short fixed texts take an integer road; it must agree with general
@@ -52,7 +53,7 @@ TEST(FixedText, AgreesWithGeneralFormatting) {
     values.push_back(static_cast<double>(next() % 100000) / 8.0);  // many exact ties
   }
   for (double v : values)
-    for (int decimals = 0; decimals <= 3; ++decimals) ASSERT_EQ(fixed_text(v, decimals), expected(v, decimals)) << v;
+    for (int decimals = 0; decimals <= 3; ++decimals) ASSERT_EQ(std::string_view(fixed_text(v, decimals)), expected(v, decimals)) << v;
 }
 
 TEST(SliderWeight, IsTenToThePowerOfTheDistanceFromFiveOverTwoAndAHalf) {

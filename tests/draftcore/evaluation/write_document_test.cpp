@@ -194,6 +194,20 @@ std::u16string utf16_of(std::string_view utf8) {
   return out;
 }
 
+// Names of 1 to 40 bytes holding at each place in turn a character that is
+// not ASCII, one that is escaped, or a plain one; the first is not ASCII, so
+// the host's text of them is UTF-16 throughout.
+std::string name_with_one_of_each(int i) {
+  static constexpr const char* kCharacters[] = {"\xC3\xA4", "\"", "\\", "\n", "\x1F", "b"};
+  constexpr int kKinds = sizeof kCharacters / sizeof kCharacters[0];
+  int place = i / kKinds;
+  std::size_t length = 1;
+  for (; place >= static_cast<int>(length); ++length) place -= static_cast<int>(length);
+  std::string name;
+  for (std::size_t at = 0; at < length; ++at) name += static_cast<char>('A' + at % 26);
+  return name.replace(static_cast<std::size_t>(place), 1, kCharacters[i % kKinds]);
+}
+
 // The host's form holds the same text as the UTF-8 one: bytes while all of it
 // is ASCII, else UTF-16 code units from the start, wherever the first other
 // character stands, also when a reused result held the other form before.
@@ -209,6 +223,7 @@ TEST(WriteDocument, HostTextIsTheUtf8TextInTheEncodingItNeeds) {
       {"late name", 40, [](int i) { return i == 37 ? "Hero \xF0\x9F\x98\x80" : "Hero " + std::to_string(i); }, true},
       {"all names", 40, [](int i) { return "\xE2\x86\x92 " + std::to_string(i); }, true},
       {"long name", 3, [](int i) { return std::string(10001, 'a') + (i == 2 ? "\xC3\xA4" : ""); }, true},
+      {"every length and place", 6 * 40 * 41 / 2, name_with_one_of_each, true},
   };
   DocumentText text;
   // The second round writes into the buffers the first left, of either form.

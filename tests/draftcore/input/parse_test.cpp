@@ -136,9 +136,9 @@ TEST(ParseInput, DecodesEveryRecord) {
   EXPECT_EQ(rate(rates, PairTable::Against, "Axe", "Pudge"), 0.53);
   EXPECT_EQ(rate(rates, PairTable::Against, "Lion", "Axe"), 0.52);
   EXPECT_EQ(rate(rates, PairTable::Against, "Lion", "Pudge"), std::nullopt);
-  EXPECT_FALSE(rates.has_row(PairTable::Against, "Pudge"));
+  EXPECT_EQ(rates.row(PairTable::Against, "Pudge"), nullptr);
   EXPECT_EQ(rate(rates, PairTable::With, "Axe", "Lion"), 0.55);
-  EXPECT_FALSE(rates.has_row(PairTable::With, "Lion"));
+  EXPECT_EQ(rates.row(PairTable::With, "Lion"), nullptr);
   EXPECT_EQ(solo(rates, "Axe"), 0.51);
   EXPECT_EQ(solo(rates, "Lion"), 0.49);
   EXPECT_EQ(solo(rates, "Pudge"), std::nullopt);
