@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -86,7 +87,33 @@ inline std::size_t append_unlisted(NameList& list, const NameList& names) {
 // times and meets the same entries every time; remembering where each went
 // makes a meeting again a lookup instead of another merge of the same names,
 // so the cost follows the input's length, not the product of two lists in it.
-using EntryReasons = std::unordered_map<std::size_t, std::optional<std::size_t>>;
+// A candidate meets a few entries: they are scanned in place, and hashed only
+// past kScanLimit.
+class EntryReasons {
+ public:
+  static constexpr std::size_t kScanLimit = 8;
+
+  // The reason of entry `at`, to read or fill in, and whether this is the
+  // entry's first meeting.
+  std::pair<std::optional<std::size_t>&, bool> meet(std::size_t at) {
+    if (hashed_.empty()) {
+      for (std::size_t i = 0; i < held_; ++i)
+        if (scanned_[i].first == at) return {scanned_[i].second, false};
+      if (held_ < kScanLimit) {
+        scanned_[held_] = {at, std::nullopt};
+        return {scanned_[held_++].second, true};
+      }
+      hashed_.insert(scanned_.begin(), scanned_.end());
+    }
+    auto [entry, first] = hashed_.try_emplace(at);
+    return {entry->second, first};
+  }
+
+ private:
+  std::array<std::pair<std::size_t, std::optional<std::size_t>>, kScanLimit> scanned_{};
+  std::size_t held_ = 0;
+  std::unordered_map<std::size_t, std::optional<std::size_t>> hashed_;  // all of them, once past kScanLimit
+};
 
 // Writes "{opening}{shown} as {label} ", where the opening is `single` for a
 // reason made from one entry and "{candidate}{merged}" for one that took more.

@@ -35,39 +35,38 @@ FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, dou
       rule.own_team ? &ScoreReason::friendly_contributors : &ScoreReason::enemy_contributors;
   ReasonMap& reasons = score.score_reasons;
   EntryReasons met;
-  std::vector<std::string_view> tag_of;  // by reason position
   for (const Tag& provided : candidate.provides_to_team) {
     for (const std::size_t at : tags_named(rule.index, provided.tag_name)) {
       const Tag& entry = rule.entries[at];
       const double points = w * std::min(ratio_or_one(provided), ratio_or_one(entry));
-      const auto [memo, first] = met.try_emplace(at);
+      const auto [into, first] = met.meet(at);
       if (!first) {
-        if (memo->second) reasons[*memo->second].point_shift += points;
+        if (into) reasons[*into].point_shift += points;
         continue;
       }
       if (rule.own_team && names(entry, candidate.name)) continue;
       std::string key = concat("providing ", provided.tag_name, rule.key_suffix);
-      memo->second = reasons.position(key);
-      if (memo->second) {
-        ScoreReason& reason = reasons[*memo->second];
+      into = reasons.position(key);
+      if (into) {
+        ScoreReason& reason = reasons[*into];
         reason.point_shift += points;
         append_missing(reason.*served, heroes_or(entry, rule.anonymous));
         continue;
       }
-      memo->second = reasons.size();
+      into = reasons.size();
       ScoreReason& reason = add_labelled(reasons, std::move(key), reason_with(points));
       reason.*served = heroes_or(entry, rule.anonymous);
       if (!rule.own_team) reason.friendly_contributors = {candidate.name};
-      tag_of.push_back(provided.tag_name);
     }
   }
-  // The sentences, once all points are in.
-  std::size_t position = 0;
+  // The sentences, once all points are in; a label reads "providing {tag}"
+  // and the key's suffix.
   for (ReasonMap::Entry& entry : reasons) {
     ScoreReason& reason = entry.reason;
+    const std::string_view providing = std::string_view(entry.key).substr(0, entry.key.size() - rule.key_suffix.size());
     reason.append("Gains ");
     reason.append_points(reason.point_shift, PointsFormat::Short);
-    reason.append(" point(s) for providing ", tag_of[position++], rule.relation);
+    reason.append(" point(s) for ", providing, rule.relation);
     append_joined(reason.display_string, reason.*served);
   }
   score.raw_score = reasons.total();
@@ -130,9 +129,9 @@ FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const I
   std::vector<bool> merged;  // by reason position
   for (const Tag& counter : candidate.requires_from_enemy) {
     for (const std::size_t at : tags_named(analysis.enemy.raw_provides_at, counter.tag_name)) {
-      const auto [memo, first] = met.try_emplace(at);
+      const auto [into, first] = met.meet(at);
       if (!first) {
-        merged[*memo->second] = true;  // its heroes are listed already: nothing lost
+        merged[*into] = true;  // its heroes are listed already: nothing lost
         continue;
       }
       NameList providers = heroes_or(analysis.enemy.raw_provides[at], "Enemy");
@@ -141,15 +140,15 @@ FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const I
       key.append(" has counter ").append(counter.tag_name);
       // The key holds the names, so a merge only meets the same tag from the
       // same joined names.
-      memo->second = reasons.position(key);
-      if (memo->second) {
-        ScoreReason& reason = reasons[*memo->second];
+      into = reasons.position(key);
+      if (into) {
+        ScoreReason& reason = reasons[*into];
         const std::size_t appended = append_unlisted(reason.enemy_contributors, providers);
         for (std::size_t i = 0; i < appended; ++i) reason.point_shift -= per_hero;
-        merged[*memo->second] = true;
+        merged[*into] = true;
         continue;
       }
-      memo->second = reasons.size();
+      into = reasons.size();
       const double shift = -static_cast<double>(providers.size()) * per_hero;
       add_labelled(reasons, std::move(key), reason_with(shift, {}, std::move(providers)));
       merged.push_back(false);

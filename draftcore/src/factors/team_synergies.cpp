@@ -20,20 +20,21 @@ FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPaylo
       const Tag& provision = analysis.player.raw_provides[at];
       // A provision naming exactly the heroes of the requirement adds nothing.
       if (provision.hero == required.hero) continue;
-      if (const auto known = met.find(at); known != met.end()) {
-        merged[*known->second] = true;  // its names are in already
+      const auto [into, first] = met.meet(at);
+      if (!first) {
+        merged[*into] = true;  // its names are in already
         continue;
       }
       NameList providers = heroes_or(provision, "Default");
       std::string key = concat("team provides ", required.tag_name);
-      if (const auto position = reasons.position(key)) {
+      into = reasons.position(key);
+      if (into) {
         // The tag is worth the bonus once however many heroes provide it.
-        append_unlisted(reasons[*position].friendly_contributors, providers);
-        merged[*position] = true;
-        met.emplace(at, *position);
+        append_unlisted(reasons[*into].friendly_contributors, providers);
+        merged[*into] = true;
         continue;
       }
-      met.emplace(at, reasons.size());
+      into = reasons.size();
       add_labelled(reasons, std::move(key), reason_with(bonus, std::move(providers)));
       merged.push_back(false);
     }

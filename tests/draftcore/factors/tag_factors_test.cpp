@@ -106,6 +106,23 @@ TEST(CounteringEnemyTags, Cases) {
   for (const FactorCase& c : cases) expect_case(CounteringEnemyTags{}, PointsFormat::Short, c);
 }
 
+TEST(CounteringEnemyTags, ManyTagsListedTwiceMeetTheirEntriesTwice) {
+  // More entries than a candidate's memo scans in place: the rest are hashed.
+  FactorCase c{.name = "twelve tags, each listed twice"};
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 12; ++i) c.candidate.provides_to_team.push_back(tag("T" + std::to_string(i), 0.5));
+  c.candidate.name = "C";
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "T" + std::to_string(i);
+    const std::string enemy = "E" + std::to_string(i);
+    c.analysis.enemy.unmet_counters.push_back(tag(name, {}, NameList{enemy}));
+    c.reasons.push_back({"providing " + name + " (counters enemy)", 1.0, {"C"}, {enemy}, "Gains ", "1",
+                         " point(s) for providing " + name + " that counters enemy " + enemy});
+  }
+  c.raw_score = 12.0;
+  expect_case(CounteringEnemyTags{}, PointsFormat::Short, c);
+}
+
 TEST(FulfillingRequirements, Cases) {
   const std::string sentence = " point(s) for providing T that was required by ";
   const std::vector<FactorCase> cases = {
