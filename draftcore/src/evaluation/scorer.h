@@ -62,7 +62,7 @@ class ReasonMap {
   struct Entry {
     // Made in place in the list, the reason moved once (clang before 16
     // cannot make an aggregate from parentheses).
-    Entry(std::string k, ScoreReason&& r) : key(std::move(k)), reason(std::move(r)) {}
+    Entry(std::string&& k, ScoreReason&& r) : key(std::move(k)), reason(std::move(r)) {}
 
     std::string key;
     ScoreReason reason;
