@@ -14,13 +14,13 @@ FactorScore DirectlyCountered::compute(const HeroDetail& candidate, const InputP
   if (candidate.direct_counters.empty() || enemies.empty()) return score;
   const double w = weight(payload);
   const double penalty = -4.0 * w;  // negative zero at weight 0
-  // An enemy's first pick is marked once matched, so a counter listed twice
-  // or an enemy picked twice still makes one reason.
-  std::vector<bool> matched(enemies.size());
+  // An enemy's first pick is met once, so a counter listed twice or an enemy
+  // picked twice still makes one reason; the memo grows with the matches,
+  // not with the enemy team.
+  EntryReasons matched;
   for (const Tag& counter : candidate.direct_counters) {
     const auto enemy = analysis.enemy.first_pick_at.find(counter.tag_name);
-    if (enemy == analysis.enemy.first_pick_at.end() || matched[enemy->second]) continue;
-    matched[enemy->second] = true;
+    if (enemy == analysis.enemy.first_pick_at.end() || !matched.meet(enemy->second).second) continue;
     ScoreReason& reason = add_labelled(score.score_reasons, concat("countered by ", counter.tag_name),
                                        reason_with(penalty, {}, {counter.tag_name}));
     reason.append("Loses ");

@@ -82,11 +82,12 @@ inline std::size_t append_unlisted(NameList& list, const NameList& names) {
   return appended;
 }
 
-// The reason each of a team's tag entries went into, by entry position, or
-// none when it was passed over. A candidate may list one tag any number of
-// times and meets the same entries every time; remembering where each went
-// makes a meeting again a lookup instead of another merge of the same names,
-// so the cost follows the input's length, not the product of two lists in it.
+// The reason each of a team's entries (its tags, or its picks) went into, by
+// entry position, or none when it was passed over. A candidate may list one
+// tag any number of times and meets the same entries every time; remembering
+// where each went makes a meeting again a lookup instead of another merge of
+// the same names, so the cost follows the input's length, not the product of
+// two lists in it.
 // A candidate meets a few entries: they are scanned in place, and hashed only
 // past kScanLimit.
 class EntryReasons {
