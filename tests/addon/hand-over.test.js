@@ -38,6 +38,24 @@ test('results stay intact while later calls reuse the buffers', () => {
   assert.equal(JSON.parse(held[1]).heroes.length, 60);
 });
 
+test('the argument is read whole whatever its characters take in UTF-8', () => {
+  // Names of three-byte characters, a four-byte one (two UTF-16 units) and a
+  // lone surrogate, which reads as U+FFFD (three bytes for one unit; put in
+  // raw, as JSON.stringify would escape it): the text's UTF-8 comes close to
+  // three bytes per unit, the room the addon makes for it. Read after a
+  // longer argument and before a shorter one.
+  const renamed = {
+    Axe: '\u2192'.repeat(4000), Lina: '\u{1F600}'.repeat(500), Lion: `L\uD800${'\u4E2D'.repeat(300)}`, Sven: 'S',
+  };
+  const draftText = Object.entries(renamed).reduce(
+    (json, [from, to]) => json.replaceAll(`"${from}"`, `"${to}"`), JSON.stringify(smallDraft()));
+  addon.processInput(text);
+  const names = JSON.parse(addon.processInput(draftText)).heroes.map((h) => h.hero_detail.name).sort();
+  const expectedNames = Object.values(renamed).map((name) => name.replace('\uD800', '\uFFFD')).sort();
+  assert.deepEqual(names, expectedNames);
+  assert.notEqual(addon.processInput(JSON.stringify(smallDraft())), 'Pickerfailure');
+});
+
 // Runs a worker that evaluates `text` `calls` times: its message and its exit.
 function runWorker(calls, keepAlive = false) {
   const worker = new Worker(path.join(__dirname, 'worker-calls.js'), { workerData: { text, calls, keepAlive } });

@@ -7,7 +7,9 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "host_napi.h"
@@ -18,9 +20,37 @@
 namespace draftcore {
 namespace {
 
+// Bytes kept between calls; they are written before they are read, so they
+// are never cleared.
+class TextBuffer {
+ public:
+  // At least `size` bytes, their content unspecified.
+  char* room(std::size_t size) {
+    if (size > capacity_) {
+      bytes_.reset(new char[size]);
+      capacity_ = size;
+    }
+    return bytes_.get();
+  }
+  // Frees the bytes if there are more than `most`.
+  void keep_at_most(std::size_t most) {
+    if (capacity_ <= most) return;
+    bytes_.reset();
+    capacity_ = 0;
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+};
+
 // What one environment (the main thread or a worker) keeps between calls.
 struct AddonState {
   std::shared_ptr<ResultBuffers> buffers = std::make_shared<ResultBuffers>();
+  // processInput's text, kept so that its pages stay mapped; not after an
+  // input far larger than a draft of 500 heroes (9 MB).
+  TextBuffer argument;
+  static constexpr std::size_t kKeptArgumentBytes = std::size_t{32} << 20;
 };
 
 // The status's name, which thrown errors carry as their code.
@@ -102,22 +132,34 @@ napi_status first_argument(napi_env env, napi_callback_info info, napi_value* ar
   return node_api().napi_get_cb_info(env, info, &count, argument, nullptr, nullptr);
 }
 
-// The call's first argument as UTF-8 text, or null after throwing.
-napi_value read_text_argument(napi_env env, napi_callback_info info, const char* internal_name, std::string& text) {
+// The call's first argument as UTF-8 text in `buffer`, or nothing after
+// throwing. Read in one pass: the buffer is made large enough for any string
+// of the argument's length (a UTF-16 unit takes at most three bytes), which
+// spares V8 a pass that only measures the text.
+std::optional<std::string_view> read_text_argument(napi_env env, napi_callback_info info, const char* internal_name,
+                                                   TextBuffer& buffer) {
   const NodeApi& napi = node_api();
   napi_value argument;
-  if (napi_status status = first_argument(env, info, &argument); status != napi_ok)
-    return throw_error(env, status, std::string("Failed to initialise the call of `") + internal_name + "`");
+  if (napi_status status = first_argument(env, info, &argument); status != napi_ok) {
+    throw_error(env, status, std::string("Failed to initialise the call of `") + internal_name + "`");
+    return std::nullopt;
+  }
+  size_t units = 0;
+  if (napi_status status = napi.napi_get_value_string_utf16(env, argument, nullptr, 0, &units); status != napi_ok) {
+    throw_error(env, status,
+                std::string("Failed to read the argument of `") + internal_name + "` as a string: it is " +
+                    type_name(env, argument));
+    return std::nullopt;
+  }
+  const size_t room = 3 * units + 1;  // and the terminating null V8 writes
+  char* const bytes = buffer.room(room);
   size_t length = 0;
-  if (napi_status status = napi.napi_get_value_string_utf8(env, argument, nullptr, 0, &length); status != napi_ok)
-    return throw_error(env, status,
-                       std::string("Failed to read the argument of `") + internal_name +
-                           "` as a string: it is " + type_name(env, argument));
-  text.assign(length, '\0');
-  if (napi_status status = napi.napi_get_value_string_utf8(env, argument, text.data(), length + 1, &length);
-      status != napi_ok)
-    return throw_error(env, status, std::string("Failed to read the argument of `") + internal_name + "` as a string");
-  return argument;
+  if (napi_status status = napi.napi_get_value_string_utf8(env, argument, bytes, room, &length);
+      status != napi_ok) {
+    throw_error(env, status, std::string("Failed to read the argument of `") + internal_name + "` as a string");
+    return std::nullopt;
+  }
+  return std::string_view(bytes, length);
 }
 
 AddonState* addon_state(napi_env env) {
@@ -128,13 +170,14 @@ AddonState* addon_state(napi_env env) {
 
 napi_value process_input_callback(napi_env env, napi_callback_info info) {
   return guarded(env, "process_input", [&]() -> napi_value {
-    std::string text;
-    if (!read_text_argument(env, info, "process_input", text)) return nullptr;
     AddonState* state = addon_state(env);
     if (state == nullptr) return throw_error(env, napi_generic_failure, "The addon's state is missing");
+    const std::optional<std::string_view> text = read_text_argument(env, info, "process_input", state->argument);
+    if (!text) return nullptr;
 
     std::unique_ptr<DocumentText> result = state->buffers->take();
-    process_input(text, write_standard_error, *result);
+    process_input(*text, write_standard_error, *result);
+    state->argument.keep_at_most(AddonState::kKeptArgumentBytes);
     napi_value output;
     if (napi_status status = create_result_string(env, state->buffers, std::move(result), &output);
         status != napi_ok)
@@ -146,7 +189,8 @@ napi_value process_input_callback(napi_env env, napi_callback_info info) {
 // One processInputAsync call: evaluated on a thread of the host's pool,
 // settled on the JavaScript thread.
 struct AsyncEvaluation {
-  std::string text;
+  TextBuffer buffer;
+  std::string_view text;  // in `buffer`
   std::shared_ptr<ResultBuffers> buffers;
   std::unique_ptr<DocumentText> result;
   std::string failure;  // set when the evaluation threw
@@ -184,10 +228,13 @@ void settle(napi_env env, napi_status status, void* data) {
 napi_value process_input_async_callback(napi_env env, napi_callback_info info) {
   return guarded(env, "process_input_async", [&]() -> napi_value {
     const NodeApi& napi = node_api();
-    auto job = std::make_unique<AsyncEvaluation>();
-    if (!read_text_argument(env, info, "process_input_async", job->text)) return nullptr;
     AddonState* state = addon_state(env);
     if (state == nullptr) return throw_error(env, napi_generic_failure, "The addon's state is missing");
+    auto job = std::make_unique<AsyncEvaluation>();
+    const std::optional<std::string_view> text =
+        read_text_argument(env, info, "process_input_async", job->buffer);
+    if (!text) return nullptr;
+    job->text = *text;
     job->buffers = state->buffers;
     job->result = state->buffers->take();
 

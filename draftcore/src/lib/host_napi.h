@@ -10,14 +10,15 @@ namespace draftcore {
 // Every Node-API function the addon calls. The table's members, their lookup
 // in the host and the check that none is missing all follow from this one
 // list, so a function cannot be added to some of them and forgotten in others.
-#define DRAFTCORE_REQUIRED_NODE_API(X)                                                         \
-  X(napi_get_cb_info) X(napi_get_value_string_utf8) X(napi_typeof) X(napi_create_string_utf8)   \
-  X(napi_create_string_latin1) X(napi_create_string_utf16) X(napi_get_value_uint32)             \
-  X(napi_create_uint32) X(napi_create_function) X(napi_set_named_property) X(napi_create_error) \
-  X(napi_throw) X(napi_is_exception_pending) X(napi_get_and_clear_last_exception)               \
-  X(napi_adjust_external_memory) X(napi_set_instance_data) X(napi_get_instance_data)            \
-  X(napi_create_promise) X(napi_resolve_deferred) X(napi_reject_deferred)                       \
-  X(napi_create_async_work) X(napi_queue_async_work) X(napi_delete_async_work)
+#define DRAFTCORE_REQUIRED_NODE_API(X)                                                            \
+  X(napi_get_cb_info) X(napi_get_value_string_utf8) X(napi_get_value_string_utf16) X(napi_typeof) \
+  X(napi_create_string_utf8) X(napi_create_string_latin1) X(napi_create_string_utf16)             \
+  X(napi_get_value_uint32) X(napi_create_uint32) X(napi_create_function)                          \
+  X(napi_set_named_property) X(napi_create_error) X(napi_throw) X(napi_is_exception_pending)      \
+  X(napi_get_and_clear_last_exception) X(napi_adjust_external_memory) X(napi_set_instance_data)   \
+  X(napi_get_instance_data) X(napi_create_promise) X(napi_resolve_deferred)                       \
+  X(napi_reject_deferred) X(napi_create_async_work) X(napi_queue_async_work)                      \
+  X(napi_delete_async_work)
 
 // Functions of newer hosts (Node-API 10): strings over a buffer the addon
 // keeps. Without them results are copied.
