@@ -200,39 +200,50 @@ void write_json_string(Out& out, std::string_view s) {
   out.ascii('"');
 }
 
-// Writers' output: a small staging buffer in front of a string, so that the
-// many short texts of a document are copied inline and the string grows by
-// large appends. Appending to the string text by text was a good part of the
-// writer's cost.
+// Writers' output: text written straight into a string's buffer. While
+// writing, the string is kept longer than the text, so that a write only
+// compares with the end of that room; it is cut to the text at the end. The
+// string's old units are overwritten, not cleared, and room within its
+// capacity is made a step at a time (resizing clears the new units): a result
+// buffer that the addon reuses costs no pass but the writing.
 template <class Unit>
-class StagedText {
+class OutputText {
  public:
-  explicit StagedText(std::basic_string<Unit>& out) : out_(out) {}
-  StagedText(const StagedText&) = delete;
-  StagedText& operator=(const StagedText&) = delete;
-  ~StagedText() { flush(); }
+  // Writes after the first `start` units of `out`.
+  OutputText(std::basic_string<Unit>& out, std::size_t start)
+      : out_(out), at_(out.data() + start), end_(out.data() + out.size()) {}
+  OutputText(const OutputText&) = delete;
+  OutputText& operator=(const OutputText&) = delete;
+  ~OutputText() { finish(); }
 
   // Room for `count` units at the returned place; commit() what was written.
   Unit* room(std::size_t count) {
-    if (kSize - used_ < count) flush();
-    return stage_ + used_;
+    if (static_cast<std::size_t>(end_ - at_) < count) grow(count);
+    return at_;
   }
-  void commit(Unit* end) { used_ = static_cast<std::size_t>(end - stage_); }
-  // Whether `count` units ever fit in the stage.
-  static constexpr bool fits(std::size_t count) { return count <= kSize; }
+  void commit(Unit* end) { at_ = end; }
 
-  void flush() {
-    out_.append(stage_, used_);
-    used_ = 0;
+  // The text written so far, the string cut to it.
+  std::basic_string<Unit>& finish() {
+    out_.resize(static_cast<std::size_t>(at_ - out_.data()));
+    end_ = at_;
+    return out_;
   }
-
-  std::basic_string<Unit>& string() { return out_; }
 
  private:
-  static constexpr std::size_t kSize = 4096;
+  [[gnu::noinline]] void grow(std::size_t count) {
+    const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
+    const std::size_t needed = used + count;
+    out_.resize(needed <= out_.capacity() ? std::min(needed + kStep, out_.capacity())
+                                          : std::max(needed, 2 * out_.capacity()));
+    at_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+
+  static constexpr std::size_t kStep = 4096;
   std::basic_string<Unit>& out_;
-  Unit stage_[kSize];
-  std::size_t used_ = 0;
+  Unit* at_;   // the end of the text
+  Unit* end_;  // the end of the room
 };
 
 // A fixed ASCII text of the format in both code unit types, made at compile
@@ -252,18 +263,18 @@ struct FixedText {
   }
 };
 
-// Copies a fixed text into the stage; its size is known when compiling.
+// Copies a fixed text out; its size is known when compiling.
 template <std::size_t Size, class Unit>
-void put_fixed(StagedText<Unit>& staged, const Unit* text) {
-  staged.commit(std::copy_n(text, Size, staged.room(Size)));
+void put_fixed(OutputText<Unit>& out, const Unit* text) {
+  out.commit(std::copy_n(text, Size, out.room(Size)));
 }
 
-// Copies one code unit into the stage.
+// Copies one code unit out.
 template <class Unit>
-void put_unit(StagedText<Unit>& staged, Unit unit) {
-  Unit* at = staged.room(1);
+void put_unit(OutputText<Unit>& out, Unit unit) {
+  Unit* at = out.room(1);
   *at = unit;
-  staged.commit(at + 1);
+  out.commit(at + 1);
 }
 
 // Stores the sixteen ASCII bytes as sixteen code units at `to`.
@@ -339,38 +350,28 @@ Unit* widen(std::string_view ascii, Unit* out) {
 // UTF-8 output: text goes out as it stands.
 class Utf8Output {
  public:
-  explicit Utf8Output(std::string& out) : staged_(out) {}
+  explicit Utf8Output(std::string& out) : out_(out, out.size()) {}
 
-  void ascii(char c) { put_unit(staged_, c); }
+  void ascii(char c) { put_unit(out_, c); }
   void ascii(std::string_view s) { text(s); }
   template <auto Text>
-  void fixed() { put_fixed<Text.size>(staged_, Text.narrow); }
+  void fixed() { put_fixed<Text.size>(out_, Text.narrow); }
   void string(std::string_view s) { write_json_string(*this, s); }
   // A number's text, in a buffer of kNumberRoom bytes.
   void number(const char* digits, std::size_t size) { text(std::string_view(digits, size)); }
-  void text(std::string_view s) {
-    if (!StagedText<char>::fits(s.size())) {
-      staged_.flush();
-      staged_.string().append(s);
-      return;
-    }
-    staged_.commit(std::copy(s.begin(), s.end(), staged_.room(s.size())));
-  }
+  void text(std::string_view s) { out_.commit(std::copy(s.begin(), s.end(), out_.room(s.size()))); }
 
  private:
-  StagedText<char> staged_;
+  OutputText<char> out_;
 };
 
 // The host's encoding: bytes while everything is ASCII; at the first text
 // that is not, what was written is widened once and writing goes on in
-// UTF-16 code units.
+// UTF-16 code units. Both buffers are written from their start; the one
+// not used keeps its old content, and its room, for the next document.
 class HostOutput {
  public:
-  explicit HostOutput(DocumentText& out) : out_(out), narrow_(out.ascii) {
-    out_.ascii.clear();
-    out_.utf16.clear();
-    out_.wide = false;
-  }
+  explicit HostOutput(DocumentText& out) : out_(out), narrow_(out.ascii, 0) { out_.wide = false; }
 
   template <auto Text>
   void fixed() {
@@ -389,19 +390,15 @@ class HostOutput {
   }
   void ascii(std::string_view s) {
     if (wide_) {
-      if (!StagedText<char16_t>::fits(s.size())) return wide_text(s);
       wide_->commit(widen(s, wide_->room(s.size())));
-    } else if (StagedText<char>::fits(s.size())) {
-      narrow_.commit(std::copy(s.begin(), s.end(), narrow_.room(s.size())));
     } else {
-      narrow_.flush();
-      out_.ascii.append(s);
+      narrow_.commit(std::copy(s.begin(), s.end(), narrow_.room(s.size())));
     }
   }
   // A JSON string of valid UTF-8. Once the output is wide, a string's plain
   // ASCII start (mostly all of it) is checked and widened in one pass.
   void string(std::string_view s) {
-    if (!wide_ || !StagedText<char16_t>::fits(s.size() + 2)) return write_json_string(*this, s);
+    if (!wide_) return write_json_string(*this, s);
     char16_t* out = wide_->room(s.size() + 2);
     *out++ = u'"';
     const std::size_t i = widen_plain_ascii(s, out);
@@ -433,38 +430,22 @@ class HostOutput {
       if (is_ascii(s)) return ascii(s);
       go_wide();
     }
-    wide_text(s);
+    // Never more code units than bytes.
+    wide_->commit(utf8_to_utf16(s, wide_->room(s.size())));
   }
 
  private:
-  void wide_text(std::string_view s) {
-    // Never more code units than bytes.
-    if (StagedText<char16_t>::fits(s.size())) {
-      wide_->commit(utf8_to_utf16(s, wide_->room(s.size())));
-      return;
-    }
-    wide_->flush();
-    std::u16string& out = out_.utf16;
-    const std::size_t start = out.size();
-    out.resize(start + s.size());
-    out.resize(static_cast<std::size_t>(utf8_to_utf16(s, out.data() + start) - out.data()));
-  }
-
   void go_wide() {
-    narrow_.flush();
+    const std::string& narrow = narrow_.finish();
     out_.wide = true;
     out_.utf16.reserve(out_.ascii.capacity());
-    wide_.emplace(out_.utf16);
-    for (std::size_t at = 0; at < out_.ascii.size(); at += kWidenStep) {
-      const std::string_view part = std::string_view(out_.ascii).substr(at, kWidenStep);
-      wide_->commit(widen(part, wide_->room(part.size())));
-    }
+    wide_.emplace(out_.utf16, 0);
+    wide_->commit(widen(narrow, wide_->room(narrow.size())));
   }
 
-  static constexpr std::size_t kWidenStep = 1024;
   DocumentText& out_;
-  StagedText<char> narrow_;
-  std::optional<StagedText<char16_t>> wide_;
+  OutputText<char> narrow_;
+  std::optional<OutputText<char16_t>> wide_;
 };
 
 // The writer for the document's records; the text is written in one pass.

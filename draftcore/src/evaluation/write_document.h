@@ -17,6 +17,7 @@ struct DocumentText {
   std::string ascii;     // the text when !wide
   std::u16string utf16;  // the text when wide
   bool wide = false;
+  // The other buffer holds leftovers, kept for their room.
 };
 
 // Writes the document into `out`, reusing the capacity of its buffers.
