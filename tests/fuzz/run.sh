@@ -15,7 +15,13 @@ shift || true
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/fuzz"
 targets=("$@")
-((${#targets[@]})) || targets=(evaluation parse_input png_decode matching hash_library repeated_sum)
+if ((${#targets[@]} == 0)); then
+  # Every target: tests/fuzz/<target>_fuzz.cpp.
+  for source in "$root"/tests/fuzz/*_fuzz.cpp; do
+    name="${source##*/}"
+    targets+=("${name%_fuzz.cpp}")
+  done
+fi
 
 cmake -S "$root" --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
