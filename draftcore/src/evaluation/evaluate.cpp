@@ -6,6 +6,10 @@
 namespace draftcore {
 namespace {
 
+// The arena's first block; it doubles from there as it fills (a draft of 125
+// heroes takes about 2 MB).
+constexpr std::size_t kFirstArenaBlock = 64 * 1024;
+
 // Mean rate of the candidate against the enemy members; 0.5 without a row or
 // without enemies.
 double game_win_rate(const InputPayload& payload, const HeroDetail& candidate, const NameList& enemies,
@@ -26,13 +30,13 @@ double game_win_rate(const InputPayload& payload, const HeroDetail& candidate, c
 }
 
 HeroEvaluation score_candidate(const HeroDetail& candidate, const InputPayload& payload,
-                               const DraftAnalysis& analysis, const WinRateTables& tables,
+                               const DraftAnalysis& analysis, const ScoringContext& context,
                                std::span<const Scorer* const> factors, WarningLog& log) {
   HeroEvaluation evaluation;
   evaluation.hero = &candidate;
   evaluation.scoring.reserve(factors.size());
   for (const Scorer* factor : factors)
-    evaluation.scoring.push_back(factor->compute(candidate, payload, analysis, tables));
+    evaluation.scoring.push_back(factor->compute(candidate, payload, analysis, context));
   // Highest raw score first, ties in factor order. An insertion sort: for a
   // dozen scores it costs less than stable_sort, which also takes a buffer.
   std::vector<FactorScore>& scoring = evaluation.scoring;
@@ -42,7 +46,7 @@ HeroEvaluation score_candidate(const HeroDetail& candidate, const InputPayload& 
     for (; at > 0 && moving.raw_score > scoring[at - 1].raw_score; --at) scoring[at] = std::move(scoring[at - 1]);
     scoring[at] = std::move(moving);
   }
-  evaluation.hero_global_win_rate = tables.solo_win_rate(candidate.name);
+  evaluation.hero_global_win_rate = context.solo_win_rate(candidate.name);
   evaluation.hero_game_win_rate = game_win_rate(payload, candidate, analysis.enemy.members, log);
   return evaluation;
 }
@@ -109,11 +113,12 @@ EvaluationDocument evaluate(const InputPayload& payload, std::span<const Scorer*
                             WarningLog& log) {
   EvaluationDocument document;
   document.teams = analyse_draft(payload, log);
-  const WinRateTables tables{payload.win_rates, log};
+  document.reasons_memory = std::make_unique<std::pmr::monotonic_buffer_resource>(kFirstArenaBlock);
+  const ScoringContext context{payload.win_rates, log, document.reasons_memory.get()};
 
   document.heroes.reserve(payload.hero_configs.size());
   for (const HeroDetail& candidate : payload.hero_configs)
-    document.heroes.push_back(score_candidate(candidate, payload, document.teams, tables, factors, log));
+    document.heroes.push_back(score_candidate(candidate, payload, document.teams, context, factors, log));
 
   rescale(document.heroes);
   for (HeroEvaluation& evaluation : document.heroes) {

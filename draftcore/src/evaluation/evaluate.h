@@ -2,6 +2,8 @@
 // across the candidates and ranks them.
 #pragma once
 
+#include <memory>
+#include <memory_resource>
 #include <span>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct HeroEvaluation {
 // The result of one call. It refers to the payload's hero records, so it must
 // not outlive the payload.
 struct EvaluationDocument {
+  // The arena the reasons are made in, freed at once with the document.
+  // Declared first, so that it outlives them.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> reasons_memory;
   std::vector<HeroEvaluation> heroes;
   DraftAnalysis teams;
 };

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,12 +28,26 @@ struct PointsSlot {
   PointsFormat format = PointsFormat::Short;
 };
 
+// The names a reason credits, in the memory of the reason's map.
+using ContributorList = std::pmr::vector<std::pmr::string>;
+
+// A reason's texts and lists live in the memory its map was made with: one
+// call makes thousands of reasons, each with a sentence, a label and usually
+// a list of names, and taking all of them from the call's arena instead of
+// the heap saves an allocation and a free apiece.
 struct ScoreReason {
+  ScoreReason(double shift, std::pmr::memory_resource* memory)
+      : point_shift(shift),
+        friendly_contributors(memory),
+        enemy_contributors(memory),
+        label_string(memory),
+        display_string(memory) {}
+
   double point_shift = 0.0;
-  NameList friendly_contributors;
-  NameList enemy_contributors;
-  std::string label_string;
-  std::string display_string;
+  ContributorList friendly_contributors;
+  ContributorList enemy_contributors;
+  std::pmr::string label_string;
+  std::pmr::string display_string;
   PointsSlot points;
 
   // Appends `shown` to display_string in `format` and records it as the slot.
@@ -60,23 +75,43 @@ struct ScoreReason {
 class ReasonMap {
  public:
   struct Entry {
-    // Made in place in the list, the reason moved once (clang before 16
-    // cannot make an aggregate from parentheses).
-    Entry(std::string&& k, ScoreReason&& r) : key(std::move(k)), reason(std::move(r)) {}
+    Entry(std::pmr::string&& k, double point_shift, std::pmr::memory_resource* memory)
+        : key(std::move(k), memory), reason(point_shift, memory) {}
 
-    std::string key;
+    std::pmr::string key;
     ScoreReason reason;
   };
 
   static constexpr std::size_t kScanLimit = 8;
   static constexpr std::size_t kFirstRoom = 5;
 
-  ReasonMap() = default;
+  // The map, its keys and its reasons live in `memory`, which must outlive
+  // them; the call's arena when scoring, the heap by default.
+  explicit ReasonMap(std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) : entries_(memory) {}
   ReasonMap(ReasonMap&&) noexcept = default;
-  ReasonMap& operator=(ReasonMap&&) noexcept = default;
+  ReasonMap& operator=(ReasonMap&& other) {
+    const bool same_memory = *memory() == *other.memory();
+    entries_ = std::move(other.entries_);
+    index_ = std::move(other.index_);
+    // Into other memory the entries are made anew, short keys inside them,
+    // so the index must view the new ones.
+    if (index_ && !same_memory) reindex();
+    return *this;
+  }
   // The index holds views of the keys, so a copy would dangle.
   ReasonMap(const ReasonMap&) = delete;
   ReasonMap& operator=(const ReasonMap&) = delete;
+
+  std::pmr::memory_resource* memory() const { return entries_.get_allocator().resource(); }
+
+  // The parts written one after another in the map's memory: a key, say.
+  template <class... Parts>
+  std::pmr::string text(const Parts&... parts) const {
+    std::pmr::string text(memory());
+    text.reserve((std::string_view(parts).size() + ... + 0));
+    (text.append(std::string_view(parts)), ...);
+    return text;
+  }
 
   // The place of the reason under `key` in insertion order, if there is one.
   std::optional<std::size_t> position(std::string_view key) const {
@@ -97,16 +132,16 @@ class ReasonMap {
   // The reason at `position` in insertion order.
   ScoreReason& operator[](std::size_t position) { return entries_[position].reason; }
 
-  // Inserts a new reason, or replaces the one under `key` in its place. The
-  // reason is taken by reference and moved once, into its place: it is large.
-  ScoreReason& insert_or_assign(std::string key, ScoreReason&& reason) {
-    if (ScoreReason* existing = find(key)) return *existing = std::move(reason);
+  // A new reason of `point_shift` points and nothing else under `key`, in
+  // place of the one there, if any, or else after the others.
+  ScoreReason& insert_or_assign(std::pmr::string key, double point_shift) {
+    if (ScoreReason* existing = find(key)) return *existing = ScoreReason(point_shift, memory());
     // Most factors give a candidate a few reasons, the pairwise ones one per
     // member of a team of five: room for them is made at once rather than by
     // doubling from one, which moved every reason up to three times.
     if (entries_.empty()) entries_.reserve(kFirstRoom);
     const bool relocates = entries_.size() == entries_.capacity();
-    entries_.emplace_back(std::move(key), std::move(reason));
+    entries_.emplace_back(std::move(key), point_shift, memory());
     if (entries_.size() > kScanLimit) {
       if (relocates || !index_) {
         reindex();
@@ -141,7 +176,7 @@ class ReasonMap {
     for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].key, i);
   }
 
-  std::vector<Entry> entries_;
+  std::pmr::vector<Entry> entries_;
   // Made past kScanLimit entries. Held by pointer because most maps never
   // need it, and maps are made, moved (the factors' scores are ranked) and
   // destroyed thousands of times a call.
@@ -155,10 +190,13 @@ struct FactorScore {
   double raw_score = 0.0;
 };
 
-// The win-rate maps every factor reads, and the solo lookup with its warning.
-struct WinRateTables {
+// What every factor reads beside the payload and the analysis: the win-rate
+// maps with the solo lookup and its warning, and the memory its reasons are
+// made in.
+struct ScoringContext {
   const WinRates& rates;
   WarningLog& warnings;
+  std::pmr::memory_resource* memory = std::pmr::new_delete_resource();
 
   double solo_win_rate(std::string_view name) const { return draftcore::solo_win_rate(rates, name, warnings); }
 };
@@ -172,11 +210,14 @@ class Scorer {
   virtual std::size_t slider_index() const = 0;
   virtual std::string_view label() const = 0;
   virtual FactorScore compute(const HeroDetail& candidate, const InputPayload& payload,
-                              const DraftAnalysis& analysis, const WinRateTables& tables) const = 0;
+                              const DraftAnalysis& analysis, const ScoringContext& context) const = 0;
 
  protected:
-  // An empty score carrying this factor's id and label.
-  FactorScore empty_score() const { return FactorScore{id(), label(), {}, 0.0}; }
+  // An empty score carrying this factor's id and label, its reasons to be
+  // made in the context's memory.
+  FactorScore empty_score(const ScoringContext& context) const {
+    return FactorScore{id(), label(), ReasonMap(context.memory), 0.0};
+  }
   // The weight of this factor's slider.
   double weight(const InputPayload& payload) const { return slider_weight(payload.sliders[slider_index()]); }
 };

@@ -497,9 +497,11 @@ class DocumentWriter {
   }
   void string(std::string_view s) { out_.string(s); }
 
-  void names(const NameList& names) {
+  // A list of names from the input, or of a reason's contributors.
+  template <class Names>
+  void names(const Names& names) {
     text('[');
-    list(names, [&](const std::string& name) { string(name); });
+    list(names, [&](std::string_view name) { string(name); });
     text(']');
   }
 

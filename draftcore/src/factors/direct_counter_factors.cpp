@@ -8,8 +8,8 @@
 namespace draftcore {
 
 FactorScore DirectlyCountered::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                       const DraftAnalysis& analysis, const WinRateTables&) const {
-  FactorScore score = empty_score();
+                                       const DraftAnalysis& analysis, const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   const NameList& enemies = analysis.enemy.members;
   if (candidate.direct_counters.empty() || enemies.empty()) return score;
   const double w = weight(payload);
@@ -21,8 +21,9 @@ FactorScore DirectlyCountered::compute(const HeroDetail& candidate, const InputP
   for (const Tag& counter : candidate.direct_counters) {
     const auto enemy = analysis.enemy.first_pick_at.find(counter.tag_name);
     if (enemy == analysis.enemy.first_pick_at.end() || !matched.meet(enemy->second).second) continue;
-    ScoreReason& reason = add_labelled(score.score_reasons, concat("countered by ", counter.tag_name),
-                                       reason_with(penalty, {}, {counter.tag_name}));
+    ReasonMap& reasons = score.score_reasons;
+    ScoreReason& reason = add_labelled(reasons, reasons.text("countered by ", counter.tag_name), penalty);
+    reason.enemy_contributors.emplace_back(counter.tag_name);
     reason.append("Loses ");
     reason.append_points(4.0 * w, PointsFormat::Short);
     reason.append(" as ", reason.label_string);
@@ -32,8 +33,8 @@ FactorScore DirectlyCountered::compute(const HeroDetail& candidate, const InputP
 }
 
 FactorScore IsDirectCounter::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                     const DraftAnalysis& analysis, const WinRateTables&) const {
-  FactorScore score = empty_score();
+                                     const DraftAnalysis& analysis, const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   const double bonus = 4.0 * weight(payload);
   for (const std::string& enemy : analysis.enemy.members) {
     // Only the first configuration of a name decides.
@@ -44,8 +45,10 @@ FactorScore IsDirectCounter::compute(const HeroDetail& candidate, const InputPay
                      [&](const Tag& counter) { return counter.tag_name == candidate.name; }))
       continue;
     // An enemy picked twice makes the same key; the later reason replaces the first.
-    ScoreReason& reason = add_labelled(score.score_reasons, concat("counters ", enemy),
-                                       reason_with(bonus, {candidate.name}, {enemy}));
+    ReasonMap& reasons = score.score_reasons;
+    ScoreReason& reason = add_labelled(reasons, reasons.text("counters ", enemy), bonus);
+    reason.friendly_contributors.emplace_back(candidate.name);
+    reason.enemy_contributors.emplace_back(enemy);
     reason.append("Gains ");
     reason.append_points(bonus, PointsFormat::Short);
     reason.append(" point as ", candidate.name, " is a direct counter to ", enemy);

@@ -12,7 +12,7 @@ class DirectlyCountered final : public Scorer {
   std::size_t slider_index() const override { return kDirectlyCountered; }
   std::string_view label() const override { return "Directly Countered"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 // Gains for every enemy hero that the candidate directly counters.
@@ -22,7 +22,7 @@ class IsDirectCounter final : public Scorer {
   std::size_t slider_index() const override { return kIsDirectCounter; }
   std::string_view label() const override { return "Is Direct Counter"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 }  // namespace draftcore

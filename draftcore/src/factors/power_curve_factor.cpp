@@ -37,8 +37,8 @@ std::array<double, 4> ideal_curve(std::size_t picked) {
 }  // namespace
 
 FactorScore PowerCurveFix::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                   const DraftAnalysis& analysis, const WinRateTables&) const {
-  FactorScore score = empty_score();
+                                   const DraftAnalysis& analysis, const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   const std::size_t picked = payload.player_current_team.size();
   if (picked == 0) return score;
   const double w = weight(payload);
@@ -51,8 +51,9 @@ FactorScore PowerCurveFix::compute(const HeroDetail& candidate, const InputPaylo
     const double change = std::abs(gap) - std::abs(gap - candidate.power_curve[p]);
     if (std::abs(change) < 1e-9) continue;
     const double points = change * 0.08 * w;
-    ScoreReason& reason = score.score_reasons.insert_or_assign(std::string(kPhases[p].key),
-                                                               reason_with(points, {candidate.name}));
+    ReasonMap& reasons = score.score_reasons;
+    ScoreReason& reason = reasons.insert_or_assign(reasons.text(kPhases[p].key), points);
+    reason.friendly_contributors.emplace_back(candidate.name);
     reason.label_string = kPhases[p].label;
     const bool improves = change > 0.0;
     reason.append(improves ? "Gains " : "Loses ");

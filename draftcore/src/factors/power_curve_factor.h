@@ -14,7 +14,7 @@ class PowerCurveFix final : public Scorer {
   std::size_t slider_index() const override { return kPowerCurveFix; }
   std::string_view label() const override { return "Power Curve Fix"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 }  // namespace draftcore

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,58 +18,43 @@
 
 namespace draftcore {
 
-// The parts written one after another, with a single allocation.
-template <class... Parts>
-std::string concat(const Parts&... parts) {
-  std::string text;
-  text.reserve((std::string_view(parts).size() + ... + 0));
-  (text.append(std::string_view(parts)), ...);
-  return text;
-}
-
 // Appends the names to `out`, separated by ", ".
-inline void append_joined(std::string& out, const NameList& names) {
+template <class Text, class Names>
+void append_joined(Text& out, const Names& names) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) out.append(", ");
     out.append(names[i]);
   }
 }
 
-// A copy of the tag's hero list, or the one name `fallback` when it has none.
-inline NameList heroes_or(const Tag& tag, std::string_view fallback) {
-  return tag.hero ? *tag.hero : NameList{std::string(fallback)};
+// The tag's hero list, or the one name `fallback` when it has none.
+inline std::span<const std::string> heroes_or(const Tag& tag, const std::string& fallback) {
+  return tag.hero ? std::span<const std::string>(*tag.hero) : std::span<const std::string>(&fallback, 1);
 }
 
-// A reason with these points and contributors; its texts are filled in later.
-inline ScoreReason reason_with(double point_shift, NameList friendly = {}, NameList enemy = {}) {
-  ScoreReason reason;
-  reason.point_shift = point_shift;
-  reason.friendly_contributors = std::move(friendly);
-  reason.enemy_contributors = std::move(enemy);
+// A new reason of `point_shift` points whose label_string is its key, in
+// place of the one under that key, if any.
+inline ScoreReason& add_labelled(ReasonMap& reasons, std::pmr::string key, double point_shift) {
+  std::pmr::string label(key, reasons.memory());
+  ScoreReason& reason = reasons.insert_or_assign(std::move(key), point_shift);
+  reason.label_string = std::move(label);
   return reason;
-}
-
-// Inserts a reason whose label_string is its key, or replaces the one under
-// that key in its place.
-inline ScoreReason& add_labelled(ReasonMap& reasons, std::string key, ScoreReason&& reason) {
-  reason.label_string = key;
-  return reasons.insert_or_assign(std::move(key), std::move(reason));
 }
 
 // Appends each name that `list` does not hold yet, the ones appended so far
 // included: a name repeated in `names` is appended at most once.
-inline void append_missing(NameList& list, const NameList& names) {
+inline void append_missing(ContributorList& list, std::span<const std::string> names) {
   // The set views the strings in place, so the list must not reallocate
   // while it is in use.
   list.reserve(list.size() + names.size());
   std::unordered_set<std::string_view> listed(list.begin(), list.end());
   for (const std::string& name : names)
-    if (listed.insert(name).second) list.push_back(name);
+    if (listed.insert(name).second) list.emplace_back(name);
 }
 
 // Appends each name that `list` did not hold before the call; a name repeated
 // in `names` is appended as often as it occurs. Returns how many were appended.
-inline std::size_t append_unlisted(NameList& list, const NameList& names) {
+inline std::size_t append_unlisted(ContributorList& list, std::span<const std::string> names) {
   // The set views the strings in place, so the list must not reallocate
   // while it is in use.
   list.reserve(list.size() + names.size());
@@ -76,7 +62,7 @@ inline std::size_t append_unlisted(NameList& list, const NameList& names) {
   std::size_t appended = 0;
   for (const std::string& name : names) {
     if (listed.contains(name)) continue;
-    list.push_back(name);
+    list.emplace_back(name);
     ++appended;
   }
   return appended;

@@ -9,8 +9,8 @@
 namespace draftcore {
 
 FactorScore OutOfRolePick::compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis&,
-                                   const WinRateTables&) const {
-  FactorScore score = empty_score();
+                                   const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   if (!candidate.forbidden_roles || payload.player_role == Role::All) return score;
   const double penalty = -4.0 * weight(payload);  // negative zero at weight 0
   // Positions are written as their digit, "1" for the first.
@@ -18,7 +18,7 @@ FactorScore OutOfRolePick::compute(const HeroDetail& candidate, const InputPaylo
   const std::string_view role(&digit, 1);
   const NameList& forbidden = *candidate.forbidden_roles;
   if (std::find(forbidden.begin(), forbidden.end(), role) == forbidden.end()) return score;
-  ScoreReason& reason = add_labelled(score.score_reasons, "out_of_role_penalty", reason_with(penalty));
+  ScoreReason& reason = add_labelled(score.score_reasons, score.score_reasons.text("out_of_role_penalty"), penalty);
   reason.append(candidate.name, " loses ");
   reason.append_points(std::abs(penalty), PointsFormat::TwoDecimals);
   reason.append(" point(s) for being picked out of role");
@@ -27,8 +27,8 @@ FactorScore OutOfRolePick::compute(const HeroDetail& candidate, const InputPaylo
 }
 
 FactorScore FarmSensitivity::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                     const DraftAnalysis& analysis, const WinRateTables&) const {
-  FactorScore score = empty_score();
+                                     const DraftAnalysis& analysis, const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   const auto own_picks = analysis.player_picks.find(candidate.name);
   const std::size_t mates =
       payload.player_current_team.size() - (own_picks == analysis.player_picks.end() ? 0 : own_picks->second);
@@ -48,7 +48,8 @@ FactorScore FarmSensitivity::compute(const HeroDetail& candidate, const InputPay
   if (steps == 0.0) return score;
   const double penalty = weight(payload) * -steps;
   const double shown = std::abs(penalty);
-  ScoreReason& reason = add_labelled(score.score_reasons, "farm_sensitivity_penalty", reason_with(penalty));
+  ScoreReason& reason =
+      add_labelled(score.score_reasons, score.score_reasons.text("farm_sensitivity_penalty"), penalty);
   reason.append(candidate.name, " loses ");
   reason.append_points(shown, PointsFormat::TwoDecimals);
   reason.append(" point", shown == 1.0 ? "" : "s", " for farm requirement ", fixed_text(candidate.farm_requirement, 1),

@@ -13,7 +13,7 @@ class OutOfRolePick final : public Scorer {
   std::size_t slider_index() const override { return kOutOfRolePick; }
   std::string_view label() const override { return "Out of Role Pick"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 // Loses when the candidate's farm requirement is far from the team's budget.
@@ -23,7 +23,7 @@ class FarmSensitivity final : public Scorer {
   std::size_t slider_index() const override { return kFarmSensitivity; }
   std::string_view label() const override { return "Farm Sensitivity"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 }  // namespace draftcore

@@ -31,8 +31,9 @@ struct ProvisionRule {
 // rule's list, one reason per tag: "Gains {} point(s) for providing {}{}{}"
 // with the points, the tag, the relation and the heroes served.
 FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, double w, const ProvisionRule& rule) {
-  NameList ScoreReason::*const served =
+  ContributorList ScoreReason::*const served =
       rule.own_team ? &ScoreReason::friendly_contributors : &ScoreReason::enemy_contributors;
+  const std::string anonymous(rule.anonymous);
   ReasonMap& reasons = score.score_reasons;
   EntryReasons met;
   for (const Tag& provided : candidate.provides_to_team) {
@@ -45,18 +46,19 @@ FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, dou
         continue;
       }
       if (rule.own_team && names(entry, candidate.name)) continue;
-      std::string key = concat("providing ", provided.tag_name, rule.key_suffix);
+      std::pmr::string key = reasons.text("providing ", provided.tag_name, rule.key_suffix);
+      const std::span<const std::string> heroes = heroes_or(entry, anonymous);
       into = reasons.position(key);
       if (into) {
         ScoreReason& reason = reasons[*into];
         reason.point_shift += points;
-        append_missing(reason.*served, heroes_or(entry, rule.anonymous));
+        append_missing(reason.*served, heroes);
         continue;
       }
       into = reasons.size();
-      ScoreReason& reason = add_labelled(reasons, std::move(key), reason_with(points));
-      reason.*served = heroes_or(entry, rule.anonymous);
-      if (!rule.own_team) reason.friendly_contributors = {candidate.name};
+      ScoreReason& reason = add_labelled(reasons, std::move(key), points);
+      (reason.*served).assign(heroes.begin(), heroes.end());
+      if (!rule.own_team) reason.friendly_contributors.emplace_back(candidate.name);
     }
   }
   // The sentences, once all points are in; a label reads "providing {tag}"
@@ -76,23 +78,23 @@ FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, dou
 }  // namespace
 
 FactorScore CounteringEnemyTags::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                         const DraftAnalysis& analysis, const WinRateTables&) const {
+                                         const DraftAnalysis& analysis, const ScoringContext& context) const {
   const TeamAnalysis& enemy = analysis.enemy;
-  return score_provisions(empty_score(), candidate, weight(payload),
+  return score_provisions(empty_score(context), candidate, weight(payload),
                           {enemy.unmet_counters, enemy.unmet_counters_at, " (counters enemy)",
                            " that counters enemy ", "Enemy", false});
 }
 
 FactorScore FulfillingRequirements::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                            const DraftAnalysis& analysis, const WinRateTables&) const {
+                                            const DraftAnalysis& analysis, const ScoringContext& context) const {
   const TeamAnalysis& player = analysis.player;
-  return score_provisions(empty_score(), candidate, weight(payload),
+  return score_provisions(empty_score(context), candidate, weight(payload),
                           {player.net_requires, player.net_requires_at, "", " that was required by ", "Team", true});
 }
 
 FactorScore UnsupportedByTeam::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                       const DraftAnalysis& analysis, const WinRateTables&) const {
-  FactorScore score = empty_score();
+                                       const DraftAnalysis& analysis, const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   const double w = weight(payload);
   const std::vector<Tag>& team_provides = analysis.player.raw_provides;
   for (const Tag& required : candidate.requires_from_team) {
@@ -102,12 +104,13 @@ FactorScore UnsupportedByTeam::compute(const HeroDetail& candidate, const InputP
     const double deficit = ratio_or_one(required) - provided;
     if (!(deficit > 0.0)) continue;
     const double loss = deficit * 4.0 * w;
-    std::string key = concat("unmet ", required.tag_name);
-    ScoreReason* reason = score.score_reasons.find(key);
+    ReasonMap& reasons = score.score_reasons;
+    std::pmr::string key = reasons.text("unmet ", required.tag_name);
+    ScoreReason* reason = reasons.find(key);
     if (reason) {
       reason->point_shift -= loss;
     } else {
-      reason = &add_labelled(score.score_reasons, std::move(key), reason_with(-loss));
+      reason = &add_labelled(reasons, std::move(key), -loss);
     }
     reason->display_string.clear();
     reason->append("Loses ");
@@ -119,10 +122,11 @@ FactorScore UnsupportedByTeam::compute(const HeroDetail& candidate, const InputP
 }
 
 FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                            const DraftAnalysis& analysis, const WinRateTables&) const {
-  FactorScore score = empty_score();
+                                            const DraftAnalysis& analysis, const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   ReasonMap& reasons = score.score_reasons;
   const double per_hero = 4.0 * weight(payload);
+  const std::string anonymous("Enemy");
   EntryReasons met;
   // Whether a reason took a second provision: its sentence then starts with
   // the candidate's name.
@@ -134,8 +138,8 @@ FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const I
         merged[*into] = true;  // its heroes are listed already: nothing lost
         continue;
       }
-      NameList providers = heroes_or(analysis.enemy.raw_provides[at], "Enemy");
-      std::string key = "Enemy ";
+      const std::span<const std::string> providers = heroes_or(analysis.enemy.raw_provides[at], anonymous);
+      std::pmr::string key = reasons.text("Enemy ");
       append_joined(key, providers);
       key.append(" has counter ").append(counter.tag_name);
       // The key holds the names, so a merge only meets the same tag from the
@@ -150,7 +154,7 @@ FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const I
       }
       into = reasons.size();
       const double shift = -static_cast<double>(providers.size()) * per_hero;
-      add_labelled(reasons, std::move(key), reason_with(shift, {}, std::move(providers)));
+      add_labelled(reasons, std::move(key), shift).enemy_contributors.assign(providers.begin(), providers.end());
       merged.push_back(false);
     }
   }

@@ -14,7 +14,7 @@ class CounteringEnemyTags final : public Scorer {
   std::size_t slider_index() const override { return kCounteringEnemyTags; }
   std::string_view label() const override { return "Countering Enemy Tags"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 // Gains for providing a tag the team still requires.
@@ -24,7 +24,7 @@ class FulfillingRequirements final : public Scorer {
   std::size_t slider_index() const override { return kFulfillingRequirements; }
   std::string_view label() const override { return "Fulfilling Requirements"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 // Loses for requiring a tag the team does not provide enough of.
@@ -34,7 +34,7 @@ class UnsupportedByTeam final : public Scorer {
   std::size_t slider_index() const override { return kUnsupportedByTeam; }
   std::string_view label() const override { return "Unsupported by Team"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 // Loses for every enemy hero that provides a tag countering the candidate.
@@ -44,7 +44,7 @@ class EnemyCounterProvisions final : public Scorer {
   std::size_t slider_index() const override { return kEnemyCounterProvisions; }
   std::string_view label() const override { return "Enemy Counter Provisions"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 }  // namespace draftcore

@@ -7,10 +7,11 @@
 namespace draftcore {
 
 FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                   const DraftAnalysis& analysis, const WinRateTables&) const {
-  FactorScore score = empty_score();
+                                   const DraftAnalysis& analysis, const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   ReasonMap& reasons = score.score_reasons;
   const double bonus = 4.0 * weight(payload);
+  const std::string anonymous("Default");
   EntryReasons met;
   // Whether a reason took a second provision: its sentence then starts with
   // the candidate's name.
@@ -25,8 +26,8 @@ FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPaylo
         merged[*into] = true;  // its names are in already
         continue;
       }
-      NameList providers = heroes_or(provision, "Default");
-      std::string key = concat("team provides ", required.tag_name);
+      const std::span<const std::string> providers = heroes_or(provision, anonymous);
+      std::pmr::string key = reasons.text("team provides ", required.tag_name);
       into = reasons.position(key);
       if (into) {
         // The tag is worth the bonus once however many heroes provide it.
@@ -35,7 +36,7 @@ FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPaylo
         continue;
       }
       into = reasons.size();
-      add_labelled(reasons, std::move(key), reason_with(bonus, std::move(providers)));
+      add_labelled(reasons, std::move(key), bonus).friendly_contributors.assign(providers.begin(), providers.end());
       merged.push_back(false);
     }
   }

@@ -12,7 +12,7 @@ class TeamSynergies final : public Scorer {
   std::size_t slider_index() const override { return kTeamSynergies; }
   std::string_view label() const override { return "Team Synergies"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 }  // namespace draftcore

@@ -19,24 +19,24 @@ struct PairedRates {
 
 // Points for each member whose rate with or against the candidate differs
 // from the candidate's solo rate.
-void score_pairs(FactorScore& score, const HeroDetail& candidate, const WinRateTables& tables, double w,
+void score_pairs(FactorScore& score, const HeroDetail& candidate, const ScoringContext& context, double w,
                  double base, const PairedRates& pairs) {
   const NumberText baseline = fixed_text(100.0 * base, 0);  // the same in every sentence
-  const WinRates::Row* row = tables.rates.row(pairs.table, candidate.name);
+  const WinRates::Row* row = context.rates.row(pairs.table, candidate.name);
   if (row == nullptr) return;  // no rates, no reasons
   for (const std::string& member : pairs.members) {
     // The candidate does not pair with itself on its own team.
     if (pairs.members_are_friends && member == candidate.name) continue;
-    const double* rate = tables.rates.rate(*row, member);
+    const double* rate = context.rates.rate(*row, member);
     if (rate == nullptr) continue;
     const double diff = (*rate - base) * 100.0;
     if (diff == 0.0) continue;
     const double points = diff / 5.0 * w;
     // The wording follows the rate, so it holds at weight 0 as well.
     const bool good = diff > 0.0;
-    ScoreReason reason = pairs.members_are_friends ? reason_with(points, {member}) : reason_with(points, {}, {member});
     // A member listed twice makes the same key; the later reason replaces the earlier.
-    ScoreReason& added = add_labelled(score.score_reasons, concat(pairs.key_prefix, member), std::move(reason));
+    ScoreReason& added = add_labelled(score.score_reasons, score.score_reasons.text(pairs.key_prefix, member), points);
+    (pairs.members_are_friends ? added.friendly_contributors : added.enemy_contributors).emplace_back(member);
     added.append(good ? "Gains " : "Loses ");
     added.append_points(std::abs(points), PointsFormat::TwoDecimals);
     added.append(" for having ", good ? "good" : "bad", pairs.relation, member, " (",
@@ -48,8 +48,8 @@ void score_pairs(FactorScore& score, const HeroDetail& candidate, const WinRateT
 }  // namespace
 
 FactorScore PersonalWinRate::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                     const DraftAnalysis&, const WinRateTables&) const {
-  FactorScore score = empty_score();
+                                     const DraftAnalysis&, const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   if (!candidate.player_win_rate || candidate.player_win_rate->games == 0) return score;
   const PlayerWinRate& record = *candidate.player_win_rate;
   // A prior of 100 games at 50 % keeps a short record from counting much. The
@@ -59,7 +59,7 @@ FactorScore PersonalWinRate::compute(const HeroDetail& candidate, const InputPay
   if (points == 0.0) return score;
   const double shown = std::abs(points);
   const bool good = points > 0.0;
-  ScoreReason& reason = add_labelled(score.score_reasons, "personal_performance", reason_with(points));
+  ScoreReason& reason = add_labelled(score.score_reasons, score.score_reasons.text("personal_performance"), points);
   reason.append(good ? "Gains " : "Loses ");
   reason.append_points(shown, PointsFormat::TwoDecimals);
   reason.append(" point", std::abs(shown - 1.0) < 1e-9 ? "" : "s", " for player being ", good ? "good" : "bad",
@@ -69,21 +69,21 @@ FactorScore PersonalWinRate::compute(const HeroDetail& candidate, const InputPay
 }
 
 FactorScore TeamWinRate::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                 const DraftAnalysis& analysis, const WinRateTables& tables) const {
-  FactorScore score = empty_score();
+                                 const DraftAnalysis& analysis, const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   // Asked once per call, so a missing solo rate warns once.
-  const double base = tables.solo_win_rate(candidate.name);
-  score_pairs(score, candidate, tables, weight(payload), base,
+  const double base = context.solo_win_rate(candidate.name);
+  score_pairs(score, candidate, context, weight(payload), base,
               {analysis.player.members, PairTable::With, "with_", " win rate with ", true});
   return score;
 }
 
 FactorScore EnemyWinRate::compute(const HeroDetail& candidate, const InputPayload& payload,
-                                  const DraftAnalysis& analysis, const WinRateTables& tables) const {
-  FactorScore score = empty_score();
+                                  const DraftAnalysis& analysis, const ScoringContext& context) const {
+  FactorScore score = empty_score(context);
   // Asked once per call, so a missing solo rate warns once.
-  const double base = tables.solo_win_rate(candidate.name);
-  score_pairs(score, candidate, tables, weight(payload), base,
+  const double base = context.solo_win_rate(candidate.name);
+  score_pairs(score, candidate, context, weight(payload), base,
               {analysis.enemy.members, PairTable::Against, "vs_", " win rate against ", false});
   return score;
 }

@@ -14,7 +14,7 @@ class PersonalWinRate final : public Scorer {
   std::size_t slider_index() const override { return kPersonalWinRate; }
   std::string_view label() const override { return "Personal Win Rate"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 // Gains or loses by the candidate's win rate with each teammate, against its
@@ -25,7 +25,7 @@ class TeamWinRate final : public Scorer {
   std::size_t slider_index() const override { return kTeamWinRate; }
   std::string_view label() const override { return "Team Win Rate"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 // Gains or loses by the candidate's win rate against each enemy, against its
@@ -36,7 +36,7 @@ class EnemyWinRate final : public Scorer {
   std::size_t slider_index() const override { return kEnemyWinRate; }
   std::string_view label() const override { return "Enemy Win Rate"; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
-                      const WinRateTables& tables) const override;
+                      const ScoringContext& context) const override;
 };
 
 }  // namespace draftcore

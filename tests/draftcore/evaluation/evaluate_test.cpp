@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <memory_resource>
 
 #include "draftcore/win_rate_lists.h"
 
@@ -28,17 +29,15 @@ class TableScorer : public Scorer {
   std::size_t slider_index() const override { return 0; }
   std::string_view label() const override { return id_; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload&, const DraftAnalysis&,
-                      const WinRateTables&) const override {
-    FactorScore score = empty_score();
+                      const ScoringContext& context) const override {
+    FactorScore score = empty_score(context);
     if (auto it = reasons_.find(candidate.name); it != reasons_.end()) {
       for (const Reason& r : it->second) {
-        ScoreReason reason;
-        reason.point_shift = r.points;
+        ScoreReason& reason = score.score_reasons.insert_or_assign(score.score_reasons.text(r.key), r.points);
         reason.label_string = r.key;
         reason.append(r.prefix);
         reason.append_points(std::abs(r.points), format_);
         reason.append(r.suffix);
-        score.score_reasons.insert_or_assign(r.key, std::move(reason));
       }
     }
     score.raw_score = score.score_reasons.total();
@@ -158,15 +157,14 @@ TEST(Evaluate, KeepsASignTheFactorWroteAndLeavesEqualTextsAlone) {
     std::size_t slider_index() const override { return 0; }
     std::string_view label() const override { return "Signed"; }
     FactorScore compute(const HeroDetail& candidate, const InputPayload&, const DraftAnalysis&,
-                        const WinRateTables&) const override {
-      FactorScore score = empty_score();
-      ScoreReason reason;
-      reason.point_shift = candidate.name == "A" ? -6.0 : 6.0;
+                        const ScoringContext& context) const override {
+      FactorScore score = empty_score(context);
+      ScoreReason& reason =
+          score.score_reasons.insert_or_assign(score.score_reasons.text("k"), candidate.name == "A" ? -6.0 : 6.0);
       reason.append("Gains ");
       reason.append_points(reason.point_shift, PointsFormat::Short);  // a raw, signed number
       reason.append(" point(s)");
       score.raw_score = reason.point_shift;
-      score.score_reasons.insert_or_assign("k", std::move(reason));
       return score;
     }
   } factor;
@@ -237,9 +235,7 @@ TEST(ReasonMap, FindsReplacesAndKeepsOrderOnBothSidesOfTheScanLimit) {
     return (i % 2 == 0 ? "k" : "a much longer key, held on the heap, ") + std::to_string(i);
   };
   for (std::size_t i = 0; i < count; ++i) {
-    ScoreReason reason;
-    reason.point_shift = static_cast<double>(i);
-    reasons.insert_or_assign(key(i), std::move(reason));
+    reasons.insert_or_assign(reasons.text(key(i)), static_cast<double>(i));
     for (std::size_t j = 0; j <= i; ++j) {
       const ScoreReason* found = reasons.find(key(j));
       ASSERT_NE(found, nullptr) << "key " << j << " after " << i + 1 << " insertions";
@@ -247,17 +243,34 @@ TEST(ReasonMap, FindsReplacesAndKeepsOrderOnBothSidesOfTheScanLimit) {
     }
     EXPECT_EQ(reasons.find(key(i + 1)), nullptr);
   }
-  for (std::size_t i = 0; i < count; i += 5) {
-    ScoreReason reason;
-    reason.point_shift = -static_cast<double>(i);
-    reasons.insert_or_assign(key(i), std::move(reason));
-  }
+  for (std::size_t i = 0; i < count; i += 5) reasons.insert_or_assign(reasons.text(key(i)), -static_cast<double>(i));
   ASSERT_EQ(reasons.size(), count);
   std::size_t i = 0;
   for (const ReasonMap::Entry& entry : reasons) {
-    EXPECT_EQ(entry.key, key(i));
+    EXPECT_EQ(std::string_view(entry.key), key(i));
     EXPECT_EQ(entry.reason.point_shift, i % 5 == 0 ? -static_cast<double>(i) : static_cast<double>(i));
     ++i;
+  }
+}
+
+// Moved into a map of other memory, the entries are made anew there; the
+// index must follow them rather than view the old ones (short keys live
+// inside the entries).
+TEST(ReasonMap, FindsEveryKeyAfterMovingIntoOtherMemory) {
+  const auto key = [](std::size_t i) { return "key " + std::to_string(i); };
+  const std::size_t count = 2 * ReasonMap::kScanLimit;
+  std::pmr::monotonic_buffer_resource arena;
+  ReasonMap moved(&arena);
+  {
+    ReasonMap reasons;
+    for (std::size_t i = 0; i < count; ++i) reasons.insert_or_assign(reasons.text(key(i)), static_cast<double>(i));
+    moved = std::move(reasons);
+  }
+  ASSERT_EQ(moved.size(), count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ScoreReason* found = moved.find(key(i));
+    ASSERT_NE(found, nullptr) << "key " << i;
+    EXPECT_EQ(found->point_shift, static_cast<double>(i));
   }
 }
 

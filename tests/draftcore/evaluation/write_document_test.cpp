@@ -135,12 +135,10 @@ TEST(WriteDocument, CandidateWithEveryFieldInOrder) {
   hero.player_win_rate = PlayerWinRate{4294967295u, 7};
 
   ReasonMap reasons;
-  ScoreReason reason;
-  reason.point_shift = -0.0;
-  reason.enemy_contributors = {"Lina"};
+  ScoreReason& reason = reasons.insert_or_assign(reasons.text("countered by Lina"), -0.0);
+  reason.enemy_contributors.emplace_back("Lina");
   reason.label_string = "countered by Lina";
   reason.display_string = "Loses 0 as countered by Lina";
-  reasons.insert_or_assign("countered by Lina", std::move(reason));
 
   EvaluationDocument document;
   HeroEvaluation evaluation;
@@ -176,10 +174,9 @@ NamedHeroes named_heroes(int count, const std::function<std::string(int)>& name_
     HeroDetail& hero = out.heroes[static_cast<std::size_t>(i)];
     hero.name = name_of(i);
     ReasonMap reasons;
-    ScoreReason reason;
+    ScoreReason& reason = reasons.insert_or_assign(reasons.text(hero.name), 0.0);
     reason.label_string = hero.name;
-    reason.display_string = std::string(300, 'x') + " \"" + hero.name + "\"\n";
-    reasons.insert_or_assign(hero.name, std::move(reason));
+    reason.append(std::string(300, 'x'), " \"", hero.name, "\"\n");
     HeroEvaluation evaluation;
     evaluation.hero = &hero;
     evaluation.scoring.push_back(FactorScore{"id", "label", std::move(reasons), 1.5});

@@ -66,12 +66,12 @@ inline void expect_case(const Scorer& factor, PointsFormat format, const FactorC
   payload.sliders.fill(kOtherSliders);
   payload.sliders[factor.slider_index()] = c.slider;
   WarningLog log;
-  const WinRateTables tables{payload.win_rates, log};
+  const ScoringContext context{payload.win_rates, log};
 
   DraftAnalysis analysis = c.analysis;
   index_analysis(payload, analysis);
 
-  const FactorScore score = factor.compute(c.candidate, payload, analysis, tables);
+  const FactorScore score = factor.compute(c.candidate, payload, analysis, context);
 
   EXPECT_EQ(score.id, factor.id());
   EXPECT_EQ(score.label_string, factor.label());
@@ -79,12 +79,12 @@ inline void expect_case(const Scorer& factor, PointsFormat format, const FactorC
   auto expected = c.reasons.begin();
   for (const auto& [key, reason] : score.score_reasons) {
     SCOPED_TRACE(expected->key);
-    EXPECT_EQ(key, expected->key);
-    EXPECT_EQ(reason.label_string, expected->label.empty() ? expected->key : expected->label);
+    EXPECT_EQ(std::string_view(key), expected->key);
+    EXPECT_EQ(std::string_view(reason.label_string), expected->label.empty() ? expected->key : expected->label);
     expect_value(reason.point_shift, expected->point_shift);
-    EXPECT_EQ(reason.friendly_contributors, expected->friendly);
-    EXPECT_EQ(reason.enemy_contributors, expected->enemy);
-    EXPECT_EQ(reason.display_string, expected->before + expected->points + expected->after);
+    EXPECT_EQ(NameList(reason.friendly_contributors.begin(), reason.friendly_contributors.end()), expected->friendly);
+    EXPECT_EQ(NameList(reason.enemy_contributors.begin(), reason.enemy_contributors.end()), expected->enemy);
+    EXPECT_EQ(std::string_view(reason.display_string), expected->before + expected->points + expected->after);
     EXPECT_EQ(reason.points.offset, expected->before.size());
     EXPECT_EQ(reason.points.size, expected->points.size());
     EXPECT_EQ(reason.points.format, format);

@@ -32,14 +32,14 @@ TEST(FactorTable, HoldsTheThirteenFactorsInEvaluationOrder) {
   HeroDetail candidate;
   candidate.name = "C";
   WarningLog log;
-  const WinRateTables tables{payload.win_rates, log};
+  const ScoringContext context{payload.win_rates, log};
   for (std::size_t i = 0; i < kFactorCount; ++i) {
     const Scorer& factor = *factor_table()[i];
     SCOPED_TRACE(expected[i].id);
     EXPECT_EQ(factor.id(), expected[i].id);
     EXPECT_EQ(factor.label(), expected[i].label);
     EXPECT_EQ(factor.slider_index(), expected[i].slider_index);
-    const FactorScore score = factor.compute(candidate, payload, analysis, tables);
+    const FactorScore score = factor.compute(candidate, payload, analysis, context);
     EXPECT_EQ(score.id, expected[i].id);
     EXPECT_EQ(score.label_string, expected[i].label);
     EXPECT_TRUE(score.score_reasons.empty());
