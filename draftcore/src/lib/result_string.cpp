@@ -32,14 +32,17 @@ napi_status copy_string(napi_env env, const DocumentText& text, napi_value* resu
   return napi.napi_create_string_latin1(env, text.ascii.data(), text.ascii.size(), result);
 }
 
+std::size_t capacity_bytes(const DocumentText& text) {
+  return text.ascii.capacity() + text.utf16.capacity() * sizeof(char16_t);
+}
+
 // Makes the string over the lease's buffer. On success the host owns the
 // lease (and has released it already if it copied the text after all); on
 // failure it is handed back, nothing reported.
 napi_status external_string(napi_env env, std::unique_ptr<Lease>& lease, napi_value* result) {
   const NodeApi& napi = node_api();
   const DocumentText& text = *lease->text;
-  const std::int64_t bytes = text.wide ? static_cast<std::int64_t>(text.utf16.size() * sizeof(char16_t))
-                                       : static_cast<std::int64_t>(text.ascii.size());
+  const auto bytes = static_cast<std::int64_t>(capacity_bytes(text));
   // Reported before the string exists, since a host that copies calls
   // `release` within the call, which takes the report back.
   std::int64_t total = 0;
@@ -60,18 +63,30 @@ napi_status external_string(napi_env env, std::unique_ptr<Lease>& lease, napi_va
   return status;
 }
 
-std::size_t capacity_bytes(const DocumentText& text) {
-  return text.ascii.capacity() + text.utf16.capacity() * sizeof(char16_t);
-}
-
 }  // namespace
 
 std::unique_ptr<DocumentText> ResultBuffers::take() {
-  if (free_.empty()) return std::make_unique<DocumentText>();
+  if (free_.empty()) {
+    // With room to spare: the writer asks for room for a number's longest
+    // text, and drafts differ a little from call to call.
+    const std::size_t room = last_size_ + last_size_ / 16 + 4096;
+    auto text = std::make_unique<DocumentText>();
+    if (last_wide_) {
+      text->utf16.reserve(room);
+    } else {
+      text->ascii.reserve(room);
+    }
+    return text;
+  }
   std::unique_ptr<DocumentText> text = std::move(free_.back());
   free_.pop_back();
   kept_bytes_ -= capacity_bytes(*text);
   return text;
+}
+
+void ResultBuffers::note_result(const DocumentText& text) {
+  last_wide_ = text.wide;
+  last_size_ = text.wide ? text.utf16.size() : text.ascii.size();
 }
 
 void ResultBuffers::give_back(std::unique_ptr<DocumentText> text) {
@@ -83,6 +98,7 @@ void ResultBuffers::give_back(std::unique_ptr<DocumentText> text) {
 
 napi_status create_result_string(napi_env env, const std::shared_ptr<ResultBuffers>& buffers,
                                  std::unique_ptr<DocumentText> text, napi_value* result) {
+  buffers->note_result(*text);
   if (node_api().has_external_strings()) {
     auto lease = std::make_unique<Lease>(Lease{buffers, std::move(text)});
     if (external_string(env, lease, result) == napi_ok) return napi_ok;
