@@ -32,7 +32,6 @@ int main(int argc, char** argv) {
   draftcore::DocumentText out;
   const auto ignore = [](std::string_view) {};
   for (int i = 0; i < calls; ++i) draftcore::process_input(text, ignore, out);
-  std::printf("%d calls; result: %zu %s\n", calls, out.wide ? out.utf16.size() : out.ascii.size(),
-              out.wide ? "UTF-16 code units" : "ASCII bytes");
+  std::printf("%d calls; result: %zu %s\n", calls, out.size, out.wide ? "UTF-16 code units" : "ASCII bytes");
   return 0;
 }

@@ -51,10 +51,10 @@ Outcome evaluate(std::string_view text) {
 bool host_form_matches(std::string_view text, const std::string& utf8) {
   draftcore::DocumentText host;
   draftcore::process_input(text, [](std::string_view) {}, host);
-  if (!host.wide) return host.ascii == utf8;
+  if (!host.wide) return host.ascii() == utf8;
   std::u16string expected(utf8.size(), u'\0');
   expected.resize(static_cast<std::size_t>(draftcore::utf8_to_utf16(utf8, expected.data()) - expected.data()));
-  return host.utf16 == expected;
+  return host.utf16() == expected;
 }
 
 }  // namespace

@@ -202,10 +202,10 @@ void write_json_string(Out& out, std::string_view s) {
 
 // Writers' output: text written straight into a string's buffer. While
 // writing, the string is kept longer than the text, so that a write only
-// compares with the end of that room; it is cut to the text at the end. The
-// string's old units are overwritten, not cleared, and room within its
-// capacity is made a step at a time (resizing clears the new units): a result
-// buffer that the addon reuses costs no pass but the writing.
+// compares with the end of that room. The string's old units are
+// overwritten, not cleared, and room within its capacity is made a step at a
+// time (resizing clears the new units): a result buffer that the addon reuses
+// keeps its room as its size, and costs no pass but the writing.
 template <class Unit>
 class OutputText {
  public:
@@ -214,7 +214,6 @@ class OutputText {
       : out_(out), at_(out.data() + start), end_(out.data() + out.size()) {}
   OutputText(const OutputText&) = delete;
   OutputText& operator=(const OutputText&) = delete;
-  ~OutputText() { finish(); }
 
   // Room for `count` units at the returned place; commit() what was written.
   Unit* room(std::size_t count) {
@@ -223,11 +222,13 @@ class OutputText {
   }
   void commit(Unit* end) { at_ = end; }
 
-  // The text written so far, the string cut to it.
-  std::basic_string<Unit>& finish() {
-    out_.resize(static_cast<std::size_t>(at_ - out_.data()));
+  // The count of units before the end of the text.
+  std::size_t written() const { return static_cast<std::size_t>(at_ - out_.data()); }
+
+  // Cuts the string to the text.
+  void cut() {
+    out_.resize(written());
     end_ = at_;
-    return out_;
   }
 
  private:
@@ -351,6 +352,9 @@ Unit* widen(std::string_view ascii, Unit* out) {
 class Utf8Output {
  public:
   explicit Utf8Output(std::string& out) : out_(out, out.size()) {}
+  Utf8Output(const Utf8Output&) = delete;
+  Utf8Output& operator=(const Utf8Output&) = delete;
+  ~Utf8Output() { out_.cut(); }
 
   void ascii(char c) { put_unit(out_, c); }
   void ascii(std::string_view s) { text(s); }
@@ -371,7 +375,10 @@ class Utf8Output {
 // not used keeps its old content, and its room, for the next document.
 class HostOutput {
  public:
-  explicit HostOutput(DocumentText& out) : out_(out), narrow_(out.ascii, 0) { out_.wide = false; }
+  explicit HostOutput(DocumentText& out) : out_(out), narrow_(out.ascii_room, 0) { out_.wide = false; }
+  HostOutput(const HostOutput&) = delete;
+  HostOutput& operator=(const HostOutput&) = delete;
+  ~HostOutput() { out_.size = wide_ ? wide_->written() : narrow_.written(); }
 
   template <auto Text>
   void fixed() {
@@ -436,10 +443,10 @@ class HostOutput {
 
  private:
   void go_wide() {
-    const std::string& narrow = narrow_.finish();
+    const std::string_view narrow(out_.ascii_room.data(), narrow_.written());
     out_.wide = true;
-    out_.utf16.reserve(out_.ascii.capacity());
-    wide_.emplace(out_.utf16, 0);
+    out_.utf16_room.reserve(out_.ascii_room.capacity());
+    wide_.emplace(out_.utf16_room, 0);
     wide_->commit(widen(narrow, wide_->room(narrow.size())));
   }
 
@@ -667,7 +674,7 @@ std::string write_document(const EvaluationDocument& document) {
 }
 
 void write_document(const EvaluationDocument& document, DocumentText& out) {
-  out.ascii.reserve(expected_size(document));
+  out.ascii_room.reserve(expected_size(document));
   HostOutput output(out);
   DocumentWriter(output).document(document);
 }

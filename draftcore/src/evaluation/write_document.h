@@ -13,11 +13,17 @@ std::string write_document(const EvaluationDocument& document);
 
 // The document's text in the form V8 keeps strings: one byte per character
 // when all of it is ASCII, else UTF-16 code units. Handed to the host as is.
+// The buffers are reused from call to call and keep all the room they were
+// given as their size, so that writing into them again never clears them
+// first; the text is their first `size` units, the rest leftovers.
 struct DocumentText {
-  std::string ascii;     // the text when !wide
-  std::u16string utf16;  // the text when wide
+  std::string ascii_room;
+  std::u16string utf16_room;
+  std::size_t size = 0;
   bool wide = false;
-  // The other buffer holds leftovers, kept for their room.
+
+  std::string_view ascii() const { return {ascii_room.data(), size}; }      // the text when !wide
+  std::u16string_view utf16() const { return {utf16_room.data(), size}; }  // the text when wide
 };
 
 // Writes the document into `out`, reusing the capacity of its buffers.

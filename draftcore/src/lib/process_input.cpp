@@ -29,7 +29,8 @@ bool evaluate_text(std::string_view text, const DiagnosticSink& diagnostics, Wri
 
 void process_input(std::string_view text, const DiagnosticSink& diagnostics, DocumentText& out) {
   if (!evaluate_text(text, diagnostics, [&](const EvaluationDocument& document) { write_document(document, out); })) {
-    out.ascii.assign(kParseFailure);
+    out.ascii_room.assign(kParseFailure);
+    out.size = kParseFailure.size();
     out.wide = false;
   }
 }

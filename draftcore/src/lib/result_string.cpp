@@ -28,12 +28,12 @@ void release(napi_env env, void* /*data*/, void* hint) {
 
 napi_status copy_string(napi_env env, const DocumentText& text, napi_value* result) {
   const NodeApi& napi = node_api();
-  if (text.wide) return napi.napi_create_string_utf16(env, text.utf16.data(), text.utf16.size(), result);
-  return napi.napi_create_string_latin1(env, text.ascii.data(), text.ascii.size(), result);
+  if (text.wide) return napi.napi_create_string_utf16(env, text.utf16().data(), text.size, result);
+  return napi.napi_create_string_latin1(env, text.ascii().data(), text.size, result);
 }
 
 std::size_t capacity_bytes(const DocumentText& text) {
-  return text.ascii.capacity() + text.utf16.capacity() * sizeof(char16_t);
+  return text.ascii_room.capacity() + text.utf16_room.capacity() * sizeof(char16_t);
 }
 
 // Makes the string over the lease's buffer. On success the host owns the
@@ -52,10 +52,10 @@ napi_status external_string(napi_env env, std::unique_ptr<Lease>& lease, napi_va
   DocumentText& buffer = *hint->text;
   bool copied = false;
   const napi_status status =
-      buffer.wide ? napi.node_api_create_external_string_utf16(env, buffer.utf16.data(), buffer.utf16.size(),
-                                                               release, hint, result, &copied)
-                  : napi.node_api_create_external_string_latin1(env, buffer.ascii.data(), buffer.ascii.size(),
-                                                                release, hint, result, &copied);
+      buffer.wide ? napi.node_api_create_external_string_utf16(env, buffer.utf16_room.data(), buffer.size, release,
+                                                               hint, result, &copied)
+                  : napi.node_api_create_external_string_latin1(env, buffer.ascii_room.data(), buffer.size, release,
+                                                                hint, result, &copied);
   if (status == napi_ok) return status;
   lease.reset(hint);
   if (lease->reported != 0) napi.napi_adjust_external_memory(env, -lease->reported, &total);
@@ -72,9 +72,9 @@ std::unique_ptr<DocumentText> ResultBuffers::take() {
     const std::size_t room = last_size_ + last_size_ / 16 + 4096;
     auto text = std::make_unique<DocumentText>();
     if (last_wide_) {
-      text->utf16.reserve(room);
+      text->utf16_room.reserve(room);
     } else {
-      text->ascii.reserve(room);
+      text->ascii_room.reserve(room);
     }
     return text;
   }
@@ -86,7 +86,7 @@ std::unique_ptr<DocumentText> ResultBuffers::take() {
 
 void ResultBuffers::note_result(const DocumentText& text) {
   last_wide_ = text.wide;
-  last_size_ = text.wide ? text.utf16.size() : text.ascii.size();
+  last_size_ = text.size;
 }
 
 void ResultBuffers::give_back(std::unique_ptr<DocumentText> text) {

@@ -231,9 +231,9 @@ TEST(WriteDocument, HostTextIsTheUtf8TextInTheEncodingItNeeds) {
       write_document(draft.document, text);
       EXPECT_EQ(text.wide, c.wide) << c.what;
       if (c.wide) {
-        EXPECT_EQ(text.utf16, utf16_of(utf8)) << c.what;
+        EXPECT_EQ(std::u16string(text.utf16()), utf16_of(utf8)) << c.what;
       } else {
-        EXPECT_EQ(text.ascii, utf8) << c.what;
+        EXPECT_EQ(text.ascii(), utf8) << c.what;
       }
     }
   }
@@ -244,11 +244,11 @@ TEST(WriteDocument, HostTextReusesItsBuffers) {
   const NamedHeroes draft = named_heroes(200, [](int i) { return i == 100 ? "\xE2\x86\x92" : "Hero"; });
   DocumentText text;
   write_document(draft.document, text);
-  const char16_t* const wide_buffer = text.utf16.data();
-  const char* const narrow_buffer = text.ascii.data();
+  const char16_t* const wide_buffer = text.utf16_room.data();
+  const char* const narrow_buffer = text.ascii_room.data();
   write_document(draft.document, text);
-  EXPECT_EQ(text.utf16.data(), wide_buffer);
-  EXPECT_EQ(text.ascii.data(), narrow_buffer);
+  EXPECT_EQ(text.utf16_room.data(), wide_buffer);
+  EXPECT_EQ(text.ascii_room.data(), narrow_buffer);
 }
 
 }  // namespace

@@ -38,11 +38,12 @@ TEST(ProcessInput, StreamsWarningLinesInBoundedChunksThatEndAtLineEnds) {
 TEST(ProcessInput, AMalformedDraftGivesPickerfailureAndOneLine) {
   std::string diagnostics;
   DocumentText text;
-  text.utf16 = u"stale";
+  text.utf16_room = u"stale";
+  text.size = text.utf16_room.size();
   text.wide = true;
   process_input("{}", [&](std::string_view chunk) { diagnostics += chunk; }, text);
   EXPECT_FALSE(text.wide);
-  EXPECT_EQ(text.ascii, kParseFailure);
+  EXPECT_EQ(text.ascii(), kParseFailure);
   EXPECT_EQ(diagnostics, "Failed to parse the draft input: missing field `heroConfigs` at line 1 column 2\n");
 }
 
@@ -51,7 +52,7 @@ TEST(ProcessInput, ResultEncodingFollowsTheText) {
   DocumentText text;
   process_input(draft, [](std::string_view) {}, text);
   EXPECT_FALSE(text.wide);
-  EXPECT_EQ(text.ascii, process_input(draft, [](std::string_view) {}));
+  EXPECT_EQ(text.ascii(), process_input(draft, [](std::string_view) {}));
 }
 
 }  // namespace
