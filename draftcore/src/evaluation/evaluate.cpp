@@ -51,8 +51,12 @@ HeroEvaluation score_candidate(const HeroDetail& candidate, const InputPayload& 
   return evaluation;
 }
 
-// The candidate's first score of factor `id`, or null.
+// The candidate's score of factor `id`, or null. A score carries its
+// factor's own id, the same text in the same place, which is found without
+// comparing texts (rescaling looks up every candidate's every factor).
 FactorScore* find_factor(HeroEvaluation& evaluation, std::string_view id) {
+  for (FactorScore& score : evaluation.scoring)
+    if (score.id.data() == id.data() && score.id.size() == id.size()) return &score;
   for (FactorScore& score : evaluation.scoring)
     if (score.id == id) return &score;
   return nullptr;
