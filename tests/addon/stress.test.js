@@ -51,7 +51,7 @@ test('thousands of random, broken, truncated and oversized drafts in one process
 
   // After the first round, memory may move with the garbage collector's
   // choices, the allocator's high-water mark and the result buffers the addon
-  // keeps for reuse (up to 64 MiB), by some tens of MiB either way from round
+  // keeps for reuse (up to 80 MiB), by some tens of MiB either way from round
   // to round, but must not grow with the calls: the last round stays near
   // the highest of the warm rounds before it.
   const [, ...warm] = report.rss;
