@@ -6,8 +6,8 @@
 namespace draftcore {
 namespace {
 
-// The arena's first block; it doubles from there as it fills (a draft of 125
-// heroes takes about 2 MB).
+// The arena's first block; each next one is larger (half as large again in
+// libstdc++), and a draft of 125 heroes takes about 2 MB.
 constexpr std::size_t kFirstArenaBlock = 64 * 1024;
 
 // Mean rate of the candidate against the enemy members; 0.5 without a row or

@@ -233,7 +233,7 @@ class OutputText {
 
  private:
   [[gnu::noinline]] void grow(std::size_t count) {
-    const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
+    const std::size_t used = written();
     const std::size_t needed = used + count;
     out_.resize(needed <= out_.capacity() ? std::min(needed + kStep, out_.capacity())
                                           : std::max(needed, 2 * out_.capacity()));

@@ -28,8 +28,8 @@ void release(napi_env env, void* /*data*/, void* hint) {
 
 napi_status copy_string(napi_env env, const DocumentText& text, napi_value* result) {
   const NodeApi& napi = node_api();
-  if (text.wide) return napi.napi_create_string_utf16(env, text.utf16().data(), text.size, result);
-  return napi.napi_create_string_latin1(env, text.ascii().data(), text.size, result);
+  if (text.wide) return napi.napi_create_string_utf16(env, text.utf16_room.data(), text.size, result);
+  return napi.napi_create_string_latin1(env, text.ascii_room.data(), text.size, result);
 }
 
 std::size_t capacity_bytes(const DocumentText& text) {
