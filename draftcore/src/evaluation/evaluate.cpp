@@ -62,21 +62,6 @@ FactorScore* find_factor(HeroEvaluation& evaluation, std::string_view id) {
   return nullptr;
 }
 
-// Writes the reason's new points into its slot when their text changes,
-// keeping a leading "-" the factor wrote. The slot holds the magnitude of the
-// old points in the reason's format, so that is the old text.
-void rewrite_points(ScoreReason& reason) {
-  PointsSlot& slot = reason.points;
-  if (slot.size == 0) return;  // the sentence shows no points
-  const std::size_t sign = reason.display_string[slot.offset] == '-' ? 1 : 0;
-  const std::string_view old_text(reason.display_string.data() + slot.offset + sign, slot.size - sign);
-  const NumberText new_points = format_points(std::fabs(reason.point_shift), slot.format);
-  const std::string_view new_text = new_points;
-  if (old_text == new_text) return;
-  reason.display_string.replace(slot.offset + sign, slot.size - sign, new_text);
-  slot.size = sign + new_text.size();
-}
-
 }  // namespace
 
 void rescale(std::vector<HeroEvaluation>& heroes) {
@@ -105,10 +90,7 @@ void rescale(std::vector<HeroEvaluation>& heroes) {
       const double y = sd < 1e-10 ? 0.0 : x / scale;
       const double ratio = std::fabs(x) > 1e-12 ? y / x : 0.0;
       score->raw_score = y;
-      for (ReasonMap::Entry& entry : score->score_reasons) {
-        entry.reason.point_shift *= ratio;
-        rewrite_points(entry.reason);
-      }
+      for (ReasonMap::Entry& entry : score->score_reasons) entry.reason.point_shift *= ratio;
     }
   }
 }

@@ -37,8 +37,8 @@ EvaluationDocument evaluate(const InputPayload& payload, std::span<const Scorer*
                             WarningLog& log);
 
 // Divides each factor's points by max(standard deviation across candidates, 2),
-// or zeroes them when all candidates score alike, and rewrites the points
-// number in every reason's sentence to match.
+// or zeroes them when all candidates score alike. A sentence shows its
+// reason's points as they are when it is written, so it follows.
 void rescale(std::vector<HeroEvaluation>& heroes);
 
 }  // namespace draftcore

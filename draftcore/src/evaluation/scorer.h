@@ -1,6 +1,7 @@
 // The interface every scoring factor implements, and the records it returns.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
@@ -19,13 +20,14 @@
 
 namespace draftcore {
 
-// Where a reason's points number stands in its sentence, so that rescaling can
-// rewrite that number and nothing else. `size` covers a leading "-" if the
-// factor wrote one.
+// Where a reason's points stand in its sentence. The sentence is kept without
+// their digits: rescaling changes every reason's points after the factors have
+// written their sentences, so the digits are written from point_shift, in the
+// factor's format, when the sentence is shown.
 struct PointsSlot {
   std::size_t offset = 0;
-  std::size_t size = 0;
   PointsFormat format = PointsFormat::Short;
+  bool shown = false;  // whether the sentence shows points at all
 };
 
 // The names a reason credits, in the memory of the reason's map.
@@ -50,20 +52,26 @@ struct ScoreReason {
   std::pmr::string display_string;
   PointsSlot points;
 
-  // Appends `shown` to display_string in `format` and records it as the slot.
+  // Marks the place of the points in display_string, to be shown in `format`.
+  // `shown` is the number as the factor means it: a negative one gets its "-"
+  // here; the digits are those of |point_shift| (rescaling keeps the sign).
   void append_points(double shown, PointsFormat format) {
-    const NumberText text = format_points(shown, format);
-    points = {display_string.size(), text.size, format};
-    display_string += std::string_view(text);
+    if (std::signbit(shown)) display_string += '-';
+    points = {display_string.size(), format, true};
   }
 
-  // Appends literal text pieces to display_string, growing it at most once,
-  // with room to spare for rescaling to write a longer points number in place.
+  // The sentence as shown: display_string with the points' digits in place.
+  std::string sentence() const {
+    std::string text(display_string);
+    if (points.shown) text.insert(points.offset, std::string_view(format_points(std::fabs(point_shift), points.format)));
+    return text;
+  }
+
+  // Appends literal text pieces to display_string, growing it at most once.
   template <class... Parts>
   void append(const Parts&... parts) {
-    constexpr std::size_t kSpare = 8;
     const std::size_t size = display_string.size() + (std::string_view(parts).size() + ... + 0);
-    if (size > display_string.capacity()) display_string.reserve(size + kSpare);
+    if (size > display_string.capacity()) display_string.reserve(size);
     (display_string.append(std::string_view(parts)), ...);
   }
 };

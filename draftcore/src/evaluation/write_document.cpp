@@ -361,6 +361,8 @@ class Utf8Output {
   template <auto Text>
   void fixed() { put_fixed<Text.size>(out_, Text.narrow); }
   void string(std::string_view s) { write_json_string(*this, s); }
+  // The inside of a JSON string.
+  void string_body(std::string_view s) { write_json_string_body(*this, s); }
   // A number's text, in a buffer of kNumberRoom bytes.
   void number(const char* digits, std::size_t size) { text(std::string_view(digits, size)); }
   void text(std::string_view s) { out_.commit(std::copy(s.begin(), s.end(), out_.room(s.size()))); }
@@ -418,6 +420,14 @@ class HostOutput {
     wide_->commit(out);
     write_json_string_body(*this, s.substr(i));
     ascii('"');
+  }
+  // The inside of a JSON string of valid UTF-8.
+  void string_body(std::string_view s) {
+    if (!wide_) return write_json_string_body(*this, s);
+    char16_t* out = wide_->room(s.size());
+    const std::size_t i = widen_plain_ascii(s, out);
+    wide_->commit(out + i);
+    if (i != s.size()) write_json_string_body(*this, s.substr(i));
   }
 
   // A number's text, in a buffer of kNumberRoom bytes. Once the output is
@@ -609,8 +619,20 @@ class DocumentWriter {
     text<",\"label_string\":">();
     string(reason.label_string);
     text<",\"display_string\":">();
-    string(reason.display_string);
+    sentence(reason);
     text('}');
+  }
+
+  // The reason's sentence with the digits of its points in their slot.
+  void sentence(const ScoreReason& reason) {
+    const std::string_view words = reason.display_string;
+    if (!reason.points.shown) return string(words);
+    const NumberText points = format_points(std::fabs(reason.point_shift), reason.points.format);
+    text('"');
+    out_.string_body(words.substr(0, reason.points.offset));
+    text(points);
+    out_.string_body(words.substr(reason.points.offset));
+    text('"');
   }
 
   void team(const TeamAnalysis& team) {

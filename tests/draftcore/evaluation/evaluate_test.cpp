@@ -84,9 +84,9 @@ TEST(Evaluate, SingleCandidateHasEveryPointZeroed) {
   const EvaluationDocument document = evaluate(payload, factors, log);
   const HeroEvaluation& a = document.heroes.at(0);
   EXPECT_EQ(a.total_score, 0.0);
-  EXPECT_EQ(reason(a, "short", "k").display_string, "Gains 0 point(s)");
+  EXPECT_EQ(reason(a, "short", "k").sentence(), "Gains 0 point(s)");
   EXPECT_EQ(reason(a, "short", "k").point_shift, 0.0);
-  EXPECT_EQ(reason(a, "fixed", "k").display_string, "Loses 0.00 points");
+  EXPECT_EQ(reason(a, "fixed", "k").sentence(), "Loses 0.00 points");
   // scoring keeps the order of the points compute returned: 4 before -1.5
   EXPECT_EQ(a.scoring[0].id, "short");
   EXPECT_EQ(log.text, "");
@@ -126,18 +126,18 @@ TEST(Evaluate, DividesByTheStandardDeviationOrTwoWhicheverIsLarger) {
   const EvaluationDocument document = evaluate(payload, factors, log);
   const HeroEvaluation& a = by_name(document, "A");
   const HeroEvaluation& b = by_name(document, "B");
-  EXPECT_EQ(reason(a, "wide", "k").display_string, "Gains 5 points");
-  EXPECT_EQ(reason(b, "wide", "k").display_string, "Gains 7 points");
-  EXPECT_EQ(reason(a, "fixed", "k").display_string, "Gains 5.00");
-  EXPECT_EQ(reason(b, "fixed", "k").display_string, "Gains 7.00");
+  EXPECT_EQ(reason(a, "wide", "k").sentence(), "Gains 5 points");
+  EXPECT_EQ(reason(b, "wide", "k").sentence(), "Gains 7 points");
+  EXPECT_EQ(reason(a, "fixed", "k").sentence(), "Gains 5.00");
+  EXPECT_EQ(reason(b, "fixed", "k").sentence(), "Gains 7.00");
   EXPECT_EQ(reason(a, "narrow", "k").point_shift, 0.5);  // sd 0.5 < 2
-  EXPECT_EQ(reason(b, "narrow", "k").display_string, "+1");
+  EXPECT_EQ(reason(b, "narrow", "k").sentence(), "+1");
   EXPECT_EQ(b.total_score, 7.0 + 7.0 + 1.0);
   EXPECT_EQ(document.heroes[0].hero->name, "B");
 }
 
-TEST(Evaluate, RewritesOnlyThePointsSlotNotNamesHoldingTheSameDigits) {
-  // "Hero4" and "4.0" around the points must survive the rewrite of 4 into 2.
+TEST(Evaluate, ShowsRescaledPointsInTheirSlotNotInNamesHoldingTheSameDigits) {
+  // "Hero4" and "4" around the points keep their digits when 4 becomes 1.
   const TableScorer factor("f", PointsFormat::Short,
                            {{"A", {{"k", -4.0, "Loses ", " as countered by Hero4 (4 games)"}}},
                             {"B", {{"k", 4.0, "Gains ", " for 4"}}}});
@@ -146,11 +146,11 @@ TEST(Evaluate, RewritesOnlyThePointsSlotNotNamesHoldingTheSameDigits) {
   WarningLog log;
   const EvaluationDocument document = evaluate(payload, factors, log);
   // sd = 4, scale 4: -4 -> -1, 4 -> 1
-  EXPECT_EQ(reason(by_name(document, "A"), "f", "k").display_string, "Loses 1 as countered by Hero4 (4 games)");
-  EXPECT_EQ(reason(by_name(document, "B"), "f", "k").display_string, "Gains 1 for 4");
+  EXPECT_EQ(reason(by_name(document, "A"), "f", "k").sentence(), "Loses 1 as countered by Hero4 (4 games)");
+  EXPECT_EQ(reason(by_name(document, "B"), "f", "k").sentence(), "Gains 1 for 4");
 }
 
-TEST(Evaluate, KeepsASignTheFactorWroteAndLeavesEqualTextsAlone) {
+TEST(Evaluate, KeepsASignTheFactorWrote) {
   class SignedScorer : public Scorer {
    public:
     std::string_view id() const override { return "signed"; }
@@ -172,8 +172,8 @@ TEST(Evaluate, KeepsASignTheFactorWroteAndLeavesEqualTextsAlone) {
   const InputPayload payload = candidates({"A", "B"});
   WarningLog log;
   const EvaluationDocument document = evaluate(payload, factors, log);
-  EXPECT_EQ(reason(by_name(document, "A"), "signed", "k").display_string, "Gains -1 point(s)");
-  EXPECT_EQ(reason(by_name(document, "B"), "signed", "k").display_string, "Gains 1 point(s)");
+  EXPECT_EQ(reason(by_name(document, "A"), "signed", "k").sentence(), "Gains -1 point(s)");
+  EXPECT_EQ(reason(by_name(document, "B"), "signed", "k").sentence(), "Gains 1 point(s)");
 }
 
 TEST(Evaluate, CancellingReasonsGetRatioZero) {
@@ -185,8 +185,8 @@ TEST(Evaluate, CancellingReasonsGetRatioZero) {
   const EvaluationDocument document = evaluate(payload, factors, log);
   const HeroEvaluation& a = by_name(document, "A");
   EXPECT_EQ(reason(a, "f", "up").point_shift, 0.0);
-  EXPECT_EQ(reason(a, "f", "up").display_string, "+0");
-  EXPECT_EQ(reason(a, "f", "down").display_string, "-0");
+  EXPECT_EQ(reason(a, "f", "up").sentence(), "+0");
+  EXPECT_EQ(reason(a, "f", "down").sentence(), "-0");
   EXPECT_EQ(reason(by_name(document, "B"), "f", "up").point_shift, 2.0);
 }
 

@@ -31,8 +31,8 @@ struct ExpectedReason {
   double point_shift = 0.0;  // a zero is also checked for its sign
   NameList friendly = {};
   NameList enemy = {};
-  // display_string is before + points + after, points being the number the
-  // reason records as its points.
+  // The sentence is before + points + after, points being the number the
+  // reason shows as its points.
   std::string before = {};
   std::string points = {};
   std::string after = {};
@@ -84,9 +84,8 @@ inline void expect_case(const Scorer& factor, PointsFormat format, const FactorC
     expect_value(reason.point_shift, expected->point_shift);
     EXPECT_EQ(NameList(reason.friendly_contributors.begin(), reason.friendly_contributors.end()), expected->friendly);
     EXPECT_EQ(NameList(reason.enemy_contributors.begin(), reason.enemy_contributors.end()), expected->enemy);
-    EXPECT_EQ(std::string_view(reason.display_string), expected->before + expected->points + expected->after);
-    EXPECT_EQ(reason.points.offset, expected->before.size());
-    EXPECT_EQ(reason.points.size, expected->points.size());
+    EXPECT_EQ(reason.sentence(), expected->before + expected->points + expected->after);
+    EXPECT_TRUE(reason.points.shown);
     EXPECT_EQ(reason.points.format, format);
     ++expected;
   }
