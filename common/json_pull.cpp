@@ -558,9 +558,10 @@ const char* take_plain_digits(const char* p, const char* end, std::uint64_t& val
 
 // A plain decimal at p, the form of nearly every number in a draft: no sign,
 // at most 15 digits, of which 1 to 7 after the point, no exponent, and eight
-// bytes to read after the point. Gives its value (Clinger's fast path, as in
-// read_short_decimal) and the first byte not taken; nothing for any other
-// form, which the full scanner then reads or refuses.
+// bytes to read after the point. Gives the first byte not taken, and with
+// `Convert` its value (Clinger's fast path, as in read_short_decimal);
+// nothing for any other form, which the full scanner then reads or refuses.
+template <bool Convert>
 const char* take_plain_decimal(const char* p, const char* end, double& value) {
   constexpr std::ptrdiff_t kMostDigits = 15;
   std::uint64_t mantissa = 0;
@@ -576,12 +577,12 @@ const char* take_plain_decimal(const char* p, const char* end, double& value) {
     if (decimals == 0 || decimals == 8 || (after - p) + decimals > kMostDigits) return nullptr;
     // 10^decimals as an integer, decimals being 1 to 7.
     static constexpr std::uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-    mantissa = mantissa * kScales[decimals] + digits_value(chunk, decimals);
+    if constexpr (Convert) mantissa = mantissa * kScales[decimals] + digits_value(chunk, decimals);
     after = fraction + decimals;
   }
   if (!number_ends_at(after, end)) return nullptr;
   // Below 10^15, so the signed conversion, which needs no fix-up, is exact.
-  value = static_cast<double>(static_cast<std::int64_t>(mantissa)) / kPowersOfTen[decimals];
+  if constexpr (Convert) value = static_cast<double>(static_cast<std::int64_t>(mantissa)) / kPowersOfTen[decimals];
   return after;
 }
 
@@ -591,11 +592,22 @@ double PullReader::f64() {
   skip_whitespace();
   token_ = cur_;
   double value = 0;
-  if (const char* after = take_plain_decimal(cur_, end_, value)) {
+  if (const char* after = take_plain_decimal<true>(cur_, end_, value)) {
     cur_ = after;
     return value;
   }
   return f64_in_full();
+}
+
+void PullReader::skip_f64() {
+  skip_whitespace();
+  token_ = cur_;
+  double unused = 0;
+  if (const char* after = take_plain_decimal<false>(cur_, end_, unused)) {
+    cur_ = after;
+    return;
+  }
+  f64_in_full();
 }
 
 // Every number but the plain decimals, and every fault; apart from f64() so

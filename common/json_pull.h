@@ -113,6 +113,9 @@ class PullReader {
   std::string_view string();
   // Any JSON number, rounded exactly to the nearest double.
   double f64();
+  // f64() without the value: the same forms accepted and the same faults
+  // reported, the usual ones without converting them.
+  void skip_f64();
   // Integers without sign, fraction or exponent, within the type's range.
   std::uint32_t u32();
   std::uint64_t u64();

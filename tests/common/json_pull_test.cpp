@@ -288,6 +288,42 @@ TEST(PullReader, RealsThatLeaveTheFastPathAreReadOrRefusedInFull) {
   }
 }
 
+// skip_f64 drops the value but must take and refuse exactly what f64 does.
+TEST(PullReader, SkippingARealAcceptsAndRefusesWhatReadingDoes) {
+  const std::string_view numbers[] = {
+      "0.4523", "12.5", "0", "7", "-0.25", "0.12345678", "1234567890123456", "12.5e1", "1e-400",
+      "1e309",  "01.5", "1.",  ".5", "1.5.5", "-",       "null",             "\"0.5\"", "[]",
+  };
+  for (std::string_view number : numbers) {
+    // Alone at the end of the text, and in an array with bytes behind it.
+    std::string in_array("[");
+    in_array.append(number).append(",          7]");
+    for (const std::string& text : {std::string(number), in_array}) {
+      const auto read = [&](bool skip) -> std::string {
+        try {
+          PullReader in(text);
+          const bool array = text.front() == '[' && number.front() != '[';
+          if (array) {
+            in.begin_array();
+            in.next_element();
+          }
+          if (skip) {
+            in.skip_f64();
+          } else {
+            in.f64();
+          }
+          if (!array) return "read";
+          in.next_element();
+          return "read, then " + std::to_string(in.f64());
+        } catch (const ParseError& error) {
+          return error.description();
+        }
+      };
+      EXPECT_EQ(read(true), read(false)) << text;
+    }
+  }
+}
+
 TEST(PullReader, KeepsTheSignOfZero) {
   for (std::string_view text : {"-0.0", "-0", "-1e-400"}) {
     PullReader in(text);

@@ -1,4 +1,4 @@
-// Hash maps keyed by names that are looked up without allocating.
+// Hash maps and sets keyed by names that are looked up without allocating.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace draftcore {
 
@@ -51,5 +52,6 @@ struct NameHash {
 
 template <class Value>
 using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
 
 }  // namespace draftcore

@@ -65,6 +65,14 @@ void read_member(PullReader& in, typename MemberOf<decltype(Member)>::type& reco
   read(in, record.*Member);
 }
 
+// A team's picks, told to the win-rate maps, whose rows read later keep
+// only what is looked up.
+template <auto Team>
+void read_team(PullReader& in, InputPayload& payload) {
+  read(in, payload.*Team);
+  payload.win_rates.add_picks(payload.*Team);
+}
+
 template <SliderIndex Index>
 void read_slider(PullReader& in, Sliders& sliders) {
   read(in, sliders[Index]);
@@ -148,8 +156,8 @@ constexpr json::RecordShape<Sliders, kSliderCount> kSlidersShape{
 constexpr json::RecordShape<InputPayload, 9> kInputPayloadShape{
     "struct InputPayload",
     {{{"heroConfigs", read_member<&InputPayload::hero_configs>},
-      {"playerCurrentTeam", read_member<&InputPayload::player_current_team>},
-      {"enemyCurrentTeam", read_member<&InputPayload::enemy_current_team>},
+      {"playerCurrentTeam", read_team<&InputPayload::player_current_team>},
+      {"enemyCurrentTeam", read_team<&InputPayload::enemy_current_team>},
       {"playerRole", read_member<&InputPayload::player_role>},
       {"sliders", read_member<&InputPayload::sliders>},
       {"winRateAgainst", read_pair_table<PairTable::Against>},
@@ -191,10 +199,16 @@ void read_pair_table(PullReader& in, InputPayload& out) {
     hero = rates.intern(*hero_key, hero + 1);
     in.begin_object();
     // Rows usually name the heroes in the order of the first: the name after
-    // the previous one's is looked for first, and found without hashing.
-    for (std::uint32_t next = 0; std::optional<PullReader::Key> key = in.next_key(rates.plain_name(next));
-         next = row.back().other + 1) {
-      row.push_back({key->expected ? next : rates.intern(key->text), in.f64()});
+    // the previous one's is looked for first, and found without hashing. A
+    // rate not kept is still read, so that a fault in it is reported.
+    for (std::uint32_t next = 0; std::optional<PullReader::Key> key = in.next_key(rates.plain_name(next));) {
+      const std::uint32_t other = key->expected ? next : rates.intern(key->text);
+      if (rates.keeps(other)) {
+        row.push_back({other, in.f64()});
+      } else {
+        in.skip_f64();
+      }
+      next = other + 1;
     }
     // The rows of one table are usually equally long, so the next row is
     // reserved at the size of this one.

@@ -18,8 +18,17 @@ std::uint32_t WinRates::intern(std::string_view name, std::uint32_t guess) {
   if (guess < names_.size() && *names_[guess].text == name) return guess;
   if (auto it = numbers_.find(name); it != numbers_.end()) return it->second;
   const auto number = static_cast<std::uint32_t>(names_.size());
-  names_.push_back({&numbers_.emplace(name, number).first->first, json::holds_without_escapes(name)});
+  names_.push_back({&numbers_.emplace(name, number).first->first, json::holds_without_escapes(name),
+                    picks_.contains(name)});
   return number;
+}
+
+void WinRates::add_picks(const std::vector<std::string>& team) {
+  for (const std::string& name : team) {
+    picks_.insert(name);
+    if (const auto number = number_of(name)) names_[*number].picked = true;
+  }
+  ++teams_told_;
 }
 
 void WinRates::set_row(PairTable table, std::uint32_t hero, std::vector<Entry> entries) {

@@ -39,6 +39,14 @@ class WinRates {
     return *names_[number].text;
   }
 
+  // Tells the names of one team's picks. Every rate looked up is a hero's
+  // with or against a pick, so once both teams are told, rows read after
+  // keep only the picks' entries: a full draft's maps hold tens of thousands
+  // of entries, of which a few hundred are ever looked up.
+  void add_picks(const std::vector<std::string>& team);
+  // Whether rows read now keep their entry for the name of number `other`.
+  bool keeps(std::uint32_t other) const { return teams_told_ < 2 || names_[other].picked; }
+
   // Replaces the row of `hero` in `table`; of several entries for one other
   // hero the last counts.
   void set_row(PairTable table, std::uint32_t hero, std::vector<Entry> entries);
@@ -49,7 +57,8 @@ class WinRates {
   // table[hero], empty or not, or null when `table` has no row for `hero`.
   // A caller asking one hero's row for many others looks it up once.
   const Row* row(PairTable table, std::string_view hero) const;
-  // row[other], or null when the row has no entry for `other`.
+  // row[other], or null when the row has no entry for `other`, which must be
+  // a pick when the row was read after both teams were told.
   const double* rate(const Row& row, std::string_view other) const;
   // table[hero][other], or null when either level has no entry.
   const double* rate(PairTable table, std::string_view hero, std::string_view other) const;
@@ -60,8 +69,13 @@ class WinRates {
   struct Name {
     const std::string* text;  // a key of numbers_
     bool plain;               // holds_without_escapes(*text)
+    bool picked;              // in a team told
   };
 
+  // Picks are not numbered when told, so that numbering follows the order
+  // the maps' rows name the heroes in; a name numbered later looks itself up here.
+  NameSet picks_;
+  int teams_told_ = 0;
   NameMap<std::uint32_t> numbers_;
   std::vector<Name> names_;                               // by number
   std::array<std::vector<std::optional<Row>>, 2> rows_;  // by table, then by hero number

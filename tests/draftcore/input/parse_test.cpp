@@ -179,10 +179,19 @@ TEST(ParseInput, AcceptsEveryPermittedForm) {
       {"repeated key in a rate row keeps the last", R"("Lion": 0.48,)", R"("Lion": 0.48, "Lion": 0.61,)",
        [](const InputPayload& p) { EXPECT_EQ(rate(p.win_rates, PairTable::Against, "Axe", "Lion"), 0.61); }},
       {"repeated hero in a rate table keeps the last row", R"("Lion": {"Axe": 0.52}})",
-       R"("Lion": {"Axe": 0.52}, "Axe": {"Sven": 0.4}})",
+       R"("Lion": {"Axe": 0.52}, "Axe": {"Pudge": 0.4}})",
        [](const InputPayload& p) {
-         EXPECT_EQ(rate(p.win_rates, PairTable::Against, "Axe", "Sven"), 0.4);
+         EXPECT_EQ(rate(p.win_rates, PairTable::Against, "Axe", "Pudge"), 0.4);
          EXPECT_EQ(rate(p.win_rates, PairTable::Against, "Axe", "Lion"), std::nullopt);
+       }},
+      // Only picks' rates are ever looked up: rows read after both teams
+      // keep no others.
+      {"rates of heroes not picked", R"("Lion": {"Axe": 0.52}})",
+       R"("Lion": {"Sven": 0.1, "Axe": 0.52, "Zeus": 0.2}})",
+       [](const InputPayload& p) {
+         EXPECT_EQ(rate(p.win_rates, PairTable::Against, "Lion", "Axe"), 0.52);
+         EXPECT_EQ(rate(p.win_rates, PairTable::Against, "Lion", "Sven"), std::nullopt);
+         EXPECT_EQ(rate(p.win_rates, PairTable::Against, "Lion", "Zeus"), std::nullopt);
        }},
       {"repeated key in soloWr keeps the last", R"("Lion": 0.49})", R"("Lion": 0.49, "Axe": 0.3})",
        [](const InputPayload& p) { EXPECT_EQ(solo(p.win_rates, "Axe"), 0.3); }},
@@ -240,6 +249,18 @@ TEST(ParseInput, AcceptsEveryPermittedForm) {
     SCOPED_TRACE(c.name);
     c.check(parsed(edited(c.find, c.replacement)));
   }
+}
+
+// Rows read before a team is known keep every rate.
+TEST(ParseInput, KeepsEveryRateOfRowsReadBeforeTheTeams) {
+  std::string text = edited(R"("Lion": {"Axe": 0.52}})", R"("Lion": {"Sven": 0.1, "Axe": 0.52}})");
+  const std::string_view team = R"("enemyCurrentTeam": ["Axe"],)";
+  text.erase(text.find(team), team.size());
+  text.insert(text.find(R"("soloWr")"), team);
+  const InputPayload payload = parsed(text);
+  EXPECT_EQ(payload.enemy_current_team, NameList{"Axe"});
+  EXPECT_EQ(rate(payload.win_rates, PairTable::Against, "Lion", "Sven"), 0.1);
+  EXPECT_EQ(rate(payload.win_rates, PairTable::Against, "Lion", "Axe"), 0.52);
 }
 
 TEST(ParseInput, AcceptsTheWholeDescriptionAsAnArray) {
@@ -335,6 +356,10 @@ TEST(ParseInput, RejectsEveryMalformedForm) {
       {R"("winRateWith": {"Axe": {"Lion": 0.55}})", R"("winRateWith": [])", "invalid type: sequence, expected a map"},
       {R"("winRateWith": {"Axe": {"Lion": 0.55}})", R"("winRateWith": {"Axe": 0.55})",
        "invalid type: floating point `0.55`, expected a map"},
+      // A rate the row does not keep is still read.
+      {R"("Lion": {"Axe": 0.52}})", R"("Lion": {"Sven": 1e400, "Axe": 0.52}})", "number out of range"},
+      {R"("Lion": {"Axe": 0.52}})", R"("Lion": {"Sven": null, "Axe": 0.52}})", "invalid type: null, expected f64"},
+      {R"("Lion": {"Axe": 0.52}})", R"("Lion": {"Sven": 01, "Axe": 0.52}})", "invalid number"},
       {R"("Lion": 0.49})", R"("Lion": null})", "invalid type: null, expected f64"},
       {R"("Lion": 0.49})", R"("Lion": "0.49"})", R"(invalid type: string "0.49", expected f64)"},
       // Unknown keys still hold valid JSON.
