@@ -20,8 +20,8 @@ struct HeroEvaluation {
   double total_score = 0.0;
 };
 
-// The result of one call. It refers to the payload's hero records, so it must
-// not outlive the payload.
+// The result of one call. It refers to the payload's hero records and its
+// reasons view names in the payload, so it must not outlive the payload.
 struct EvaluationDocument {
   // The arena the reasons are made in, freed at once with the document.
   // Declared first, so that it outlives them.

@@ -30,8 +30,9 @@ struct PointsSlot {
   bool shown = false;  // whether the sentence shows points at all
 };
 
-// The names a reason credits, in the memory of the reason's map.
-using ContributorList = std::pmr::vector<std::pmr::string>;
+// The names a reason credits, viewed where they stand: in the payload, the
+// draft's analysis or the factors' constants, which outlive the document.
+using ContributorList = std::pmr::vector<std::string_view>;
 
 // A reason's texts and lists live in the memory its map was made with: one
 // call makes thousands of reasons, each with a sentence, a label and usually

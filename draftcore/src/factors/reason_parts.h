@@ -27,9 +27,16 @@ void append_joined(Text& out, const Names& names) {
   }
 }
 
-// The tag's hero list, or the one name `fallback` when it has none.
-inline std::span<const std::string> heroes_or(const Tag& tag, const std::string& fallback) {
-  return tag.hero ? std::span<const std::string>(*tag.hero) : std::span<const std::string>(&fallback, 1);
+// Who an entry without heroes stands for.
+enum class StandIn { Enemy, Team, Default };
+
+// The tag's hero list, or the one name `who` stands for when it has none.
+// Contributor lists view the names, so the stand-ins are constants that
+// outlive every document.
+inline std::span<const std::string> heroes_or(const Tag& tag, StandIn who) {
+  static const std::array<std::string, 3> kStandIns{"Enemy", "Team", "Default"};
+  if (tag.hero) return *tag.hero;
+  return std::span<const std::string>(&kStandIns[static_cast<std::size_t>(who)], 1);
 }
 
 // A new reason of `point_shift` points whose label_string is its key, in

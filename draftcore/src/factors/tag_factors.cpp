@@ -20,7 +20,7 @@ struct ProvisionRule {
   const TagIndex& index;
   std::string_view key_suffix;  // after "providing {tag}"
   std::string_view relation;    // between the tag and the heroes served
-  std::string_view anonymous;   // who an entry without heroes stands for
+  StandIn anonymous;            // who an entry without heroes stands for
   // The entries are the candidate's own team's: their heroes are friendly
   // contributors and an entry naming the candidate is not its to serve.
   // Otherwise they are enemies and the candidate is the friendly contributor.
@@ -33,7 +33,6 @@ struct ProvisionRule {
 FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, double w, const ProvisionRule& rule) {
   ContributorList ScoreReason::*const served =
       rule.own_team ? &ScoreReason::friendly_contributors : &ScoreReason::enemy_contributors;
-  const std::string anonymous(rule.anonymous);
   ReasonMap& reasons = score.score_reasons;
   EntryReasons met;
   for (const Tag& provided : candidate.provides_to_team) {
@@ -47,7 +46,7 @@ FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, dou
       }
       if (rule.own_team && names(entry, candidate.name)) continue;
       std::pmr::string key = reasons.text("providing ", provided.tag_name, rule.key_suffix);
-      const std::span<const std::string> heroes = heroes_or(entry, anonymous);
+      const std::span<const std::string> heroes = heroes_or(entry, rule.anonymous);
       into = reasons.position(key);
       if (into) {
         ScoreReason& reason = reasons[*into];
@@ -82,14 +81,14 @@ FactorScore CounteringEnemyTags::compute(const HeroDetail& candidate, const Inpu
   const TeamAnalysis& enemy = analysis.enemy;
   return score_provisions(empty_score(context), candidate, weight(payload),
                           {enemy.unmet_counters, enemy.unmet_counters_at, " (counters enemy)",
-                           " that counters enemy ", "Enemy", false});
+                           " that counters enemy ", StandIn::Enemy, false});
 }
 
 FactorScore FulfillingRequirements::compute(const HeroDetail& candidate, const InputPayload& payload,
                                             const DraftAnalysis& analysis, const ScoringContext& context) const {
   const TeamAnalysis& player = analysis.player;
   return score_provisions(empty_score(context), candidate, weight(payload),
-                          {player.net_requires, player.net_requires_at, "", " that was required by ", "Team", true});
+                          {player.net_requires, player.net_requires_at, "", " that was required by ", StandIn::Team, true});
 }
 
 FactorScore UnsupportedByTeam::compute(const HeroDetail& candidate, const InputPayload& payload,
@@ -126,7 +125,6 @@ FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const I
   FactorScore score = empty_score(context);
   ReasonMap& reasons = score.score_reasons;
   const double per_hero = 4.0 * weight(payload);
-  const std::string anonymous("Enemy");
   EntryReasons met;
   // Whether a reason took a second provision: its sentence then starts with
   // the candidate's name.
@@ -138,7 +136,7 @@ FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const I
         merged[*into] = true;  // its heroes are listed already: nothing lost
         continue;
       }
-      const std::span<const std::string> providers = heroes_or(analysis.enemy.raw_provides[at], anonymous);
+      const std::span<const std::string> providers = heroes_or(analysis.enemy.raw_provides[at], StandIn::Enemy);
       std::pmr::string key = reasons.text("Enemy ");
       append_joined(key, providers);
       key.append(" has counter ").append(counter.tag_name);

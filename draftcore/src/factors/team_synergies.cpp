@@ -11,7 +11,6 @@ FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPaylo
   FactorScore score = empty_score(context);
   ReasonMap& reasons = score.score_reasons;
   const double bonus = 4.0 * weight(payload);
-  const std::string anonymous("Default");
   EntryReasons met;
   // Whether a reason took a second provision: its sentence then starts with
   // the candidate's name.
@@ -26,7 +25,7 @@ FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPaylo
         merged[*into] = true;  // its names are in already
         continue;
       }
-      const std::span<const std::string> providers = heroes_or(provision, anonymous);
+      const std::span<const std::string> providers = heroes_or(provision, StandIn::Default);
       std::pmr::string key = reasons.text("team provides ", required.tag_name);
       into = reasons.position(key);
       if (into) {
