@@ -1,6 +1,7 @@
 #include "evaluation/analysis.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <numeric>
 #include <span>
@@ -28,17 +29,10 @@ TagLists collect(const InputPayload& payload, const DraftAnalysis& analysis, con
   return lists;
 }
 
-TagIndex index_tags(const std::vector<Tag>& tags) {
-  TagIndex at;
-  at.reserve(tags.size());
-  for (std::size_t i = 0; i < tags.size(); ++i) at[tags[i].tag_name].push_back(i);
-  return at;
-}
-
 void index_team(TeamAnalysis& team) {
-  team.raw_provides_at = index_tags(team.raw_provides);
-  team.net_requires_at = index_tags(team.net_requires);
-  team.unmet_counters_at = index_tags(team.unmet_counters);
+  team.raw_provides_at = TagIndex(team.raw_provides);
+  team.net_requires_at = TagIndex(team.net_requires);
+  team.unmet_counters_at = TagIndex(team.unmet_counters);
   team.first_pick_at.clear();
   for (std::size_t i = 0; i < team.members.size(); ++i) team.first_pick_at.try_emplace(team.members[i], i);
 }
@@ -321,9 +315,45 @@ void index_analysis(const InputPayload& payload, DraftAnalysis& analysis) {
   index_team(analysis.enemy);
 }
 
-std::span<const std::size_t> tags_named(const TagIndex& at, std::string_view name) {
-  const auto found = at.find(name);
-  return found == at.end() ? std::span<const std::size_t>{} : found->second;
+TagIndex::TagIndex(const std::vector<Tag>& tags) {
+  if (tags.empty()) return;
+  slots_.resize(std::bit_ceil(2 * tags.size()));
+  // Counts per name first, then each name's place in positions_, then the
+  // positions themselves.
+  std::vector<std::size_t> slot_of(tags.size());
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const std::string& name = tags[i].tag_name;
+    const std::size_t hash = NameHash{}(name);
+    slot_of[i] = home(name, hash);
+    Slot& slot = slots_[slot_of[i]];
+    if (slot.count == 0) {
+      slot.hash = hash;
+      slot.name = name;
+    }
+    ++slot.count;
+  }
+  std::uint32_t next = 0;
+  for (Slot& slot : slots_) {
+    slot.first = next;
+    next += slot.count;
+  }
+  positions_.resize(tags.size());
+  std::vector<std::uint32_t> filled(slots_.size(), 0);
+  for (std::size_t i = 0; i < tags.size(); ++i) positions_[slots_[slot_of[i]].first + filled[slot_of[i]]++] = i;
+}
+
+// The slot holding `name`, or the free one where it would go.
+std::size_t TagIndex::home(std::string_view name, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  while (slots_[at].count != 0 && (slots_[at].hash != hash || slots_[at].name != name)) at = (at + 1) & mask;
+  return at;
+}
+
+std::span<const std::size_t> TagIndex::find(std::string_view name) const {
+  if (slots_.empty()) return {};
+  const Slot& slot = slots_[home(name, NameHash{}(name))];
+  return std::span<const std::size_t>(positions_).subspan(slot.first, slot.count);
 }
 
 const HeroDetail* first_config(const InputPayload& payload, const DraftAnalysis& analysis, std::string_view name) {

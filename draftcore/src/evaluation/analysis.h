@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -25,7 +27,29 @@ struct PowerCurve {
 // Where the tags of each name stand in a tag list, in list order (a merged
 // list holds one per name). The factors look tags up for every candidate; a
 // scan per lookup made the cost grow with candidates' tags times the team's.
-using TagIndex = NameMap<std::vector<std::size_t>>;
+// The slots are one array, open-addressed, at most half full: a lookup
+// usually reads one slot, where a map of nodes followed pointers to memory
+// that scoring had long left.
+class TagIndex {
+ public:
+  TagIndex() = default;
+  explicit TagIndex(const std::vector<Tag>& tags);
+
+  // The positions of the tags named `name`, in list order; none if none is.
+  std::span<const std::size_t> find(std::string_view name) const;
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::string name;
+    std::uint32_t first = 0;  // in positions_
+    std::uint32_t count = 0;  // 0: the slot is free
+  };
+  std::size_t home(std::string_view name, std::size_t hash) const;
+
+  std::vector<Slot> slots_;             // a power of two of them
+  std::vector<std::size_t> positions_;  // name by name
+};
 
 struct TeamAnalysis {
   NameList members;
@@ -60,9 +84,6 @@ struct DraftAnalysis {
 // Fills the lookups of both teams and of the configurations; analyse_draft
 // does it, analyses made by hand need it before scoring.
 void index_analysis(const InputPayload& payload, DraftAnalysis& analysis);
-
-// The positions of the tags named `name` in the list indexed by `at`.
-std::span<const std::size_t> tags_named(const TagIndex& at, std::string_view name);
 
 // The first configuration named `name`, or null.
 const HeroDetail* first_config(const InputPayload& payload, const DraftAnalysis& analysis, std::string_view name);

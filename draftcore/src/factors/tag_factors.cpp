@@ -36,7 +36,7 @@ FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, dou
   ReasonMap& reasons = score.score_reasons;
   EntryReasons met;
   for (const Tag& provided : candidate.provides_to_team) {
-    for (const std::size_t at : tags_named(rule.index, provided.tag_name)) {
+    for (const std::size_t at : rule.index.find(provided.tag_name)) {
       const Tag& entry = rule.entries[at];
       const double points = w * std::min(ratio_or_one(provided), ratio_or_one(entry));
       const auto [into, first] = met.meet(at);
@@ -98,7 +98,7 @@ FactorScore UnsupportedByTeam::compute(const HeroDetail& candidate, const InputP
   const std::vector<Tag>& team_provides = analysis.player.raw_provides;
   for (const Tag& required : candidate.requires_from_team) {
     // Only the first provision of a tag counts.
-    const auto provisions = tags_named(analysis.player.raw_provides_at, required.tag_name);
+    const auto provisions = analysis.player.raw_provides_at.find(required.tag_name);
     const double provided = provisions.empty() ? 0.0 : ratio_or_one(team_provides[provisions.front()]);
     const double deficit = ratio_or_one(required) - provided;
     if (!(deficit > 0.0)) continue;
@@ -130,7 +130,7 @@ FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const I
   // the candidate's name.
   std::vector<bool> merged;  // by reason position
   for (const Tag& counter : candidate.requires_from_enemy) {
-    for (const std::size_t at : tags_named(analysis.enemy.raw_provides_at, counter.tag_name)) {
+    for (const std::size_t at : analysis.enemy.raw_provides_at.find(counter.tag_name)) {
       const auto [into, first] = met.meet(at);
       if (!first) {
         merged[*into] = true;  // its heroes are listed already: nothing lost

@@ -16,7 +16,7 @@ FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPaylo
   // the candidate's name.
   std::vector<bool> merged;  // by reason position
   for (const Tag& required : candidate.requires_from_team) {
-    for (const std::size_t at : tags_named(analysis.player.raw_provides_at, required.tag_name)) {
+    for (const std::size_t at : analysis.player.raw_provides_at.find(required.tag_name)) {
       const Tag& provision = analysis.player.raw_provides[at];
       // A provision naming exactly the heroes of the requirement adds nothing.
       if (provision.hero == required.hero) continue;

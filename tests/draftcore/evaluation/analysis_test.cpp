@@ -218,4 +218,22 @@ TEST(AnalyseDraft, NamesPickedAgainSumTheirPairsInOrderToTheLastBit) {
 }
 
 }  // namespace
+TEST(TagIndex, FindsEveryPositionOfANameInListOrder) {
+  std::vector<Tag> tags;
+  // Enough names to fill slots next to each other, and some repeated.
+  for (int i = 0; i < 40; ++i) tags.push_back(tag("tag_" + std::to_string(i % 23)));
+  const TagIndex index(tags);
+  for (int name = 0; name < 23; ++name) {
+    std::vector<std::size_t> expected;
+    for (std::size_t at = 0; at < tags.size(); ++at)
+      if (tags[at].tag_name == "tag_" + std::to_string(name)) expected.push_back(at);
+    const std::span<const std::size_t> found = index.find("tag_" + std::to_string(name));
+    EXPECT_EQ(std::vector<std::size_t>(found.begin(), found.end()), expected) << name;
+  }
+  EXPECT_TRUE(index.find("tag_23").empty());
+  EXPECT_TRUE(index.find("").empty());
+  EXPECT_TRUE(TagIndex(std::vector<Tag>{}).find("tag_0").empty());
+  EXPECT_TRUE(TagIndex().find("tag_0").empty());
+}
+
 }  // namespace draftcore
