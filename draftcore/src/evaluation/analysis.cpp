@@ -29,12 +29,14 @@ TagLists collect(const InputPayload& payload, const DraftAnalysis& analysis, con
   return lists;
 }
 
-void index_team(TeamAnalysis& team) {
+void index_team(const WinRates& rates, TeamAnalysis& team) {
   team.raw_provides_at = TagIndex(team.raw_provides);
   team.net_requires_at = TagIndex(team.net_requires);
   team.unmet_counters_at = TagIndex(team.unmet_counters);
   team.first_pick_at.clear();
   for (std::size_t i = 0; i < team.members.size(); ++i) team.first_pick_at.try_emplace(team.members[i], i);
+  team.member_numbers.clear();
+  for (const std::string& member : team.members) team.member_numbers.push_back(rates.number_of(member));
 }
 
 // Builds a merged list list by list: one entry per tag name, amounts added
@@ -311,8 +313,8 @@ void index_configs(const InputPayload& payload, DraftAnalysis& analysis) {
 
 void index_analysis(const InputPayload& payload, DraftAnalysis& analysis) {
   index_configs(payload, analysis);
-  index_team(analysis.player);
-  index_team(analysis.enemy);
+  index_team(payload.win_rates, analysis.player);
+  index_team(payload.win_rates, analysis.enemy);
 }
 
 TagIndex::TagIndex(const std::vector<Tag>& tags) {
@@ -377,8 +379,8 @@ DraftAnalysis analyse_draft(const InputPayload& payload, WarningLog& log) {
   // The player's team first, for the order of its warnings.
   analysis.player = analyse_team(payload, P, TeamType::PlayerTeam, player_tags, E, enemy_tags.provides, log);
   analysis.enemy = analyse_team(payload, E, TeamType::EnemyTeam, enemy_tags, P, player_tags.provides, log);
-  index_team(analysis.player);
-  index_team(analysis.enemy);
+  index_team(payload.win_rates, analysis.player);
+  index_team(payload.win_rates, analysis.enemy);
   return analysis;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <span>
 #include <string_view>
@@ -67,6 +68,9 @@ struct TeamAnalysis {
   TagIndex unmet_counters_at;
   // The position in `members` of each name's first pick.
   NameMap<std::size_t> first_pick_at;
+  // Each member's number in the win-rate maps, none when they do not name
+  // it: every candidate looks its rates with the members up by them.
+  std::vector<std::optional<std::uint32_t>> member_numbers;
 };
 
 struct DraftAnalysis {

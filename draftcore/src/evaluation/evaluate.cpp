@@ -12,21 +12,21 @@ constexpr std::size_t kFirstArenaBlock = 64 * 1024;
 
 // Mean rate of the candidate against the enemy members; 0.5 without a row or
 // without enemies.
-double game_win_rate(const InputPayload& payload, const HeroDetail& candidate, const NameList& enemies,
+double game_win_rate(const InputPayload& payload, const HeroDetail& candidate, const TeamAnalysis& enemy,
                      WarningLog& log) {
-  const WinRates& rates = payload.win_rates;
-  const WinRates::Row* row = rates.row(PairTable::Against, candidate.name);
-  if (enemies.empty() || row == nullptr) return kNeutralWinRate;
+  const WinRates::Row* row = payload.win_rates.row(PairTable::Against, candidate.name);
+  if (enemy.members.empty() || row == nullptr) return kNeutralWinRate;
   double sum = 0.0;
-  for (const std::string& enemy : enemies) {
-    if (const double* rate = rates.rate(*row, enemy)) {
+  for (std::size_t i = 0; i < enemy.members.size(); ++i) {
+    const std::optional<std::uint32_t> number = enemy.member_numbers[i];
+    if (const double* rate = number ? WinRates::rate(*row, *number) : nullptr) {
       sum += *rate;
     } else {
-      log.line("Failed to find win rate against ", enemy, " as ", candidate.name, ", is there a new hero?");
+      log.line("Failed to find win rate against ", enemy.members[i], " as ", candidate.name, ", is there a new hero?");
       sum += kNeutralWinRate;
     }
   }
-  return sum / static_cast<double>(enemies.size());
+  return sum / static_cast<double>(enemy.members.size());
 }
 
 HeroEvaluation score_candidate(const HeroDetail& candidate, const InputPayload& payload,
@@ -47,7 +47,7 @@ HeroEvaluation score_candidate(const HeroDetail& candidate, const InputPayload& 
     scoring[at] = std::move(moving);
   }
   evaluation.hero_global_win_rate = context.solo_win_rate(candidate.name);
-  evaluation.hero_game_win_rate = game_win_rate(payload, candidate, analysis.enemy.members, log);
+  evaluation.hero_game_win_rate = game_win_rate(payload, candidate, analysis.enemy, log);
   return evaluation;
 }
 

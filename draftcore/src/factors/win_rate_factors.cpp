@@ -1,6 +1,8 @@
 #include "factors/win_rate_factors.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "factors/reason_parts.h"
@@ -10,7 +12,7 @@ namespace {
 
 // The side a pairwise rate factor walks and how it names its reasons.
 struct PairedRates {
-  const NameList& members;
+  const TeamAnalysis& team;
   PairTable table;                // row: the candidate, entry: the member
   std::string_view key_prefix;    // "with_" or "vs_"
   std::string_view relation;      // " win rate with " or " win rate against "
@@ -24,10 +26,12 @@ void score_pairs(FactorScore& score, const HeroDetail& candidate, const ScoringC
   const NumberText baseline = fixed_text(100.0 * base, 0);  // the same in every sentence
   const WinRates::Row* row = context.rates.row(pairs.table, candidate.name);
   if (row == nullptr) return;  // no rates, no reasons
-  for (const std::string& member : pairs.members) {
+  for (std::size_t i = 0; i < pairs.team.members.size(); ++i) {
+    const std::string& member = pairs.team.members[i];
     // The candidate does not pair with itself on its own team.
     if (pairs.members_are_friends && member == candidate.name) continue;
-    const double* rate = context.rates.rate(*row, member);
+    const std::optional<std::uint32_t> number = pairs.team.member_numbers[i];
+    const double* rate = number ? WinRates::rate(*row, *number) : nullptr;
     if (rate == nullptr) continue;
     const double diff = (*rate - base) * 100.0;
     if (diff == 0.0) continue;
@@ -74,7 +78,7 @@ FactorScore TeamWinRate::compute(const HeroDetail& candidate, const InputPayload
   // Asked once per call, so a missing solo rate warns once.
   const double base = context.solo_win_rate(candidate.name);
   score_pairs(score, candidate, context, weight(payload), base,
-              {analysis.player.members, PairTable::With, "with_", " win rate with ", true});
+              {analysis.player, PairTable::With, "with_", " win rate with ", true});
   return score;
 }
 
@@ -84,7 +88,7 @@ FactorScore EnemyWinRate::compute(const HeroDetail& candidate, const InputPayloa
   // Asked once per call, so a missing solo rate warns once.
   const double base = context.solo_win_rate(candidate.name);
   score_pairs(score, candidate, context, weight(payload), base,
-              {analysis.enemy.members, PairTable::Against, "vs_", " win rate against ", false});
+              {analysis.enemy, PairTable::Against, "vs_", " win rate against ", false});
   return score;
 }
 

@@ -78,13 +78,16 @@ const WinRates::Row* WinRates::row(PairTable table, std::string_view hero) const
 
 const double* WinRates::rate(const Row& row, std::string_view other) const {
   const auto number = number_of(other);
-  if (!number) return nullptr;
-  // A row usually holds every name, in numbering order: the entry is looked
-  // for at its own number first.
-  if (*number < row.size() && row[*number].other == *number) return &row[*number].rate;
-  auto it = std::lower_bound(row.begin(), row.end(), *number,
+  return number ? rate(row, *number) : nullptr;
+}
+
+const double* WinRates::rate(const Row& row, std::uint32_t other) {
+  // A row that holds every name holds them in numbering order: the entry is
+  // looked for at its own number first.
+  if (other < row.size() && row[other].other == other) return &row[other].rate;
+  auto it = std::lower_bound(row.begin(), row.end(), other,
                              [](const Entry& entry, std::uint32_t n) { return entry.other < n; });
-  return it != row.end() && it->other == *number ? &it->rate : nullptr;
+  return it != row.end() && it->other == other ? &it->rate : nullptr;
 }
 
 const double* WinRates::rate(PairTable table, std::string_view hero, std::string_view other) const {

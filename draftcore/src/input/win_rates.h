@@ -57,15 +57,18 @@ class WinRates {
   // table[hero], empty or not, or null when `table` has no row for `hero`.
   // A caller asking one hero's row for many others looks it up once.
   const Row* row(PairTable table, std::string_view hero) const;
+  // The number of `name`, if the maps mention it.
+  std::optional<std::uint32_t> number_of(std::string_view name) const;
+
   // row[other], or null when the row has no entry for `other`, which must be
   // a pick when the row was read after both teams were told.
   const double* rate(const Row& row, std::string_view other) const;
+  // The same for the name of number `other`.
+  static const double* rate(const Row& row, std::uint32_t other);
   // table[hero][other], or null when either level has no entry.
   const double* rate(PairTable table, std::string_view hero, std::string_view other) const;
 
  private:
-  std::optional<std::uint32_t> number_of(std::string_view name) const;
-
   struct Name {
     const std::string* text;  // a key of numbers_
     bool plain;               // holds_without_escapes(*text)
