@@ -588,27 +588,22 @@ const char* take_plain_decimal(const char* p, const char* end, double& value) {
 
 }  // namespace
 
-double PullReader::f64() {
+// A number, converted or only checked: the plain decimals here, the rest in full.
+template <bool Convert>
+double PullReader::read_f64() {
   skip_whitespace();
   token_ = cur_;
   double value = 0;
-  if (const char* after = take_plain_decimal<true>(cur_, end_, value)) {
+  if (const char* after = take_plain_decimal<Convert>(cur_, end_, value)) {
     cur_ = after;
     return value;
   }
   return f64_in_full();
 }
 
-void PullReader::skip_f64() {
-  skip_whitespace();
-  token_ = cur_;
-  double unused = 0;
-  if (const char* after = take_plain_decimal<false>(cur_, end_, unused)) {
-    cur_ = after;
-    return;
-  }
-  f64_in_full();
-}
+double PullReader::f64() { return read_f64<true>(); }
+
+void PullReader::skip_f64() { read_f64<false>(); }
 
 // Every number but the plain decimals, and every fault; apart from f64() so
 // that the plain decimals' road saves no registers for it.

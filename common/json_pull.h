@@ -161,6 +161,8 @@ class PullReader {
   std::uint32_t scan_hex4();
   void skip_utf8_sequence();
   NumberText scan_number();
+  template <bool Convert>
+  double read_f64();
   double f64_in_full();
   void scan_digits();
   void scan_literal(std::string_view word);
