@@ -334,14 +334,18 @@ TagIndex::TagIndex(const std::vector<Tag>& tags) {
     }
     ++slot.count;
   }
+  // The counts are counted again as the positions are filled in.
   std::uint32_t next = 0;
   for (Slot& slot : slots_) {
     slot.first = next;
     next += slot.count;
+    slot.count = 0;
   }
   positions_.resize(tags.size());
-  std::vector<std::uint32_t> filled(slots_.size(), 0);
-  for (std::size_t i = 0; i < tags.size(); ++i) positions_[slots_[slot_of[i]].first + filled[slot_of[i]]++] = i;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    Slot& slot = slots_[slot_of[i]];
+    positions_[slot.first + slot.count++] = i;
+  }
 }
 
 // The slot holding `name`, or the free one where it would go.

@@ -18,8 +18,7 @@ double game_win_rate(const InputPayload& payload, const HeroDetail& candidate, c
   if (enemy.members.empty() || row == nullptr) return kNeutralWinRate;
   double sum = 0.0;
   for (std::size_t i = 0; i < enemy.members.size(); ++i) {
-    const std::optional<std::uint32_t> number = enemy.member_numbers[i];
-    if (const double* rate = number ? WinRates::rate(*row, *number) : nullptr) {
+    if (const double* rate = WinRates::rate(*row, enemy.member_numbers[i])) {
       sum += *rate;
     } else {
       log.line("Failed to find win rate against ", enemy.members[i], " as ", candidate.name, ", is there a new hero?");

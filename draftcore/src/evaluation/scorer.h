@@ -61,10 +61,14 @@ struct ScoreReason {
     points = {display_string.size(), format, true};
   }
 
+  // The digits a sentence that shows points shows: those of the points as
+  // they are now.
+  NumberText shown_points() const { return format_points(std::fabs(point_shift), points.format); }
+
   // The sentence as shown: display_string with the points' digits in place.
   std::string sentence() const {
     std::string text(display_string);
-    if (points.shown) text.insert(points.offset, std::string_view(format_points(std::fabs(point_shift), points.format)));
+    if (points.shown) text.insert(points.offset, std::string_view(shown_points()));
     return text;
   }
 

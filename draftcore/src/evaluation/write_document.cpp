@@ -404,24 +404,14 @@ class HostOutput {
       narrow_.commit(std::copy(s.begin(), s.end(), narrow_.room(s.size())));
     }
   }
-  // A JSON string of valid UTF-8. Once the output is wide, a string's plain
-  // ASCII start (mostly all of it) is checked and widened in one pass.
+  // A JSON string of valid UTF-8.
   void string(std::string_view s) {
-    if (!wide_) return write_json_string(*this, s);
-    char16_t* out = wide_->room(s.size() + 2);
-    *out++ = u'"';
-    const std::size_t i = widen_plain_ascii(s, out);
-    out += i;
-    if (i == s.size()) {
-      *out++ = u'"';  // in the room taken
-      wide_->commit(out);
-      return;
-    }
-    wide_->commit(out);
-    write_json_string_body(*this, s.substr(i));
+    ascii('"');
+    string_body(s);
     ascii('"');
   }
-  // The inside of a JSON string of valid UTF-8.
+  // The inside of a JSON string of valid UTF-8. Once the output is wide, its
+  // plain ASCII start (mostly all of it) is checked and widened in one pass.
   void string_body(std::string_view s) {
     if (!wide_) return write_json_string_body(*this, s);
     char16_t* out = wide_->room(s.size());
@@ -627,10 +617,9 @@ class DocumentWriter {
   void sentence(const ScoreReason& reason) {
     const std::string_view words = reason.display_string;
     if (!reason.points.shown) return string(words);
-    const NumberText points = format_points(std::fabs(reason.point_shift), reason.points.format);
     text('"');
     out_.string_body(words.substr(0, reason.points.offset));
-    text(points);
+    text(reason.shown_points());
     out_.string_body(words.substr(reason.points.offset));
     text('"');
   }

@@ -1,8 +1,6 @@
 #include "factors/win_rate_factors.h"
 
 #include <cmath>
-#include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "factors/reason_parts.h"
@@ -30,8 +28,7 @@ void score_pairs(FactorScore& score, const HeroDetail& candidate, const ScoringC
     const std::string& member = pairs.team.members[i];
     // The candidate does not pair with itself on its own team.
     if (pairs.members_are_friends && member == candidate.name) continue;
-    const std::optional<std::uint32_t> number = pairs.team.member_numbers[i];
-    const double* rate = number ? WinRates::rate(*row, *number) : nullptr;
+    const double* rate = WinRates::rate(*row, pairs.team.member_numbers[i]);
     if (rate == nullptr) continue;
     const double diff = (*rate - base) * 100.0;
     if (diff == 0.0) continue;

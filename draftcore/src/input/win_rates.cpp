@@ -76,18 +76,17 @@ const WinRates::Row* WinRates::row(PairTable table, std::string_view hero) const
   return &*rows[*number];
 }
 
-const double* WinRates::rate(const Row& row, std::string_view other) const {
-  const auto number = number_of(other);
-  return number ? rate(row, *number) : nullptr;
-}
+const double* WinRates::rate(const Row& row, std::string_view other) const { return rate(row, number_of(other)); }
 
-const double* WinRates::rate(const Row& row, std::uint32_t other) {
+const double* WinRates::rate(const Row& row, std::optional<std::uint32_t> other) {
+  if (!other) return nullptr;
+  const std::uint32_t number = *other;
   // A row that holds every name holds them in numbering order: the entry is
   // looked for at its own number first.
-  if (other < row.size() && row[other].other == other) return &row[other].rate;
-  auto it = std::lower_bound(row.begin(), row.end(), other,
+  if (number < row.size() && row[number].other == number) return &row[number].rate;
+  auto it = std::lower_bound(row.begin(), row.end(), number,
                              [](const Entry& entry, std::uint32_t n) { return entry.other < n; });
-  return it != row.end() && it->other == other ? &it->rate : nullptr;
+  return it != row.end() && it->other == number ? &it->rate : nullptr;
 }
 
 const double* WinRates::rate(PairTable table, std::string_view hero, std::string_view other) const {

@@ -63,8 +63,8 @@ class WinRates {
   // row[other], or null when the row has no entry for `other`, which must be
   // a pick when the row was read after both teams were told.
   const double* rate(const Row& row, std::string_view other) const;
-  // The same for the name of number `other`.
-  static const double* rate(const Row& row, std::uint32_t other);
+  // The same for the name of number `other`; null for none.
+  static const double* rate(const Row& row, std::optional<std::uint32_t> other);
   // table[hero][other], or null when either level has no entry.
   const double* rate(PairTable table, std::string_view hero, std::string_view other) const;
 
