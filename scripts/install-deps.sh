@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake make pkg-config           # native build
   libgtest-dev libstb-dev              # unit tests; PNG reading and writing
+  libdragonbox-dev                     # shortest digits of output numbers
   clang libclang-rt-14-dev             # fuzzing (libFuzzer)
   g++-mingw-w64-x86-64-posix           # Windows cross build
   wine wine64 xvfb                     # running the Windows build

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <dragonbox/dragonbox.h>
+
 #include "evaluation/utf16.h"
 
 namespace draftcore {
@@ -28,52 +30,15 @@ struct ShortestDigits {
   int point = 0;
 };
 
-// The digits of v when v is m / 10^d for some d up to 4 and m below 2^50, as
-// ratios, curves and table rates are; general conversion costs several times
-// more. At that magnitude v x 10^d is within 1/4 of m, so the first d that
-// reads back as v is found, and no decimal with fewer digits reads back as v
-// (it would have fewer decimals and so have been found at an earlier d).
-bool few_decimal_digits(double v, ShortestDigits& out) {
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4};
-  constexpr int kMostDecimals = 4;
-  // m rounded from v x 10^d, when it reads back as v.
-  const auto reads_back = [&](int d) -> std::optional<std::uint64_t> {
-    const double scaled = v * kPowersOfTen[d];
-    if (!(scaled < 0x1p50)) return std::nullopt;
-    const auto m = static_cast<std::uint64_t>(scaled + 0.5);
-    if (static_cast<double>(m) / kPowersOfTen[d] != v) return std::nullopt;
-    return m;
-  };
-  // A v of d decimals also reads back from m x 10^(4 - d) at four, so one
-  // test turns away most other numbers, which are most of those written.
-  if (!reads_back(kMostDecimals)) return false;
-  for (int d = 0; d <= kMostDecimals; ++d) {
-    const std::optional<std::uint64_t> m = reads_back(d);
-    if (!m) continue;
-    char* end = std::to_chars(out.digits, out.digits + sizeof out.digits, *m).ptr;
-    out.point = static_cast<int>(end - out.digits) - d;
-    while (end[-1] == '0') --end;  // whole numbers only: m ends in 0 only at d = 0
-    out.count = static_cast<int>(end - out.digits);
-    return true;
-  }
-  return false;
-}
-
 ShortestDigits shortest_digits(double v) {
+  // Dragonbox gives the digits as an integer without trailing zeros and its
+  // decimal exponent, several times faster than std::to_chars's scientific
+  // text, which would then have to be taken apart again.
   ShortestDigits out;
-  if (few_decimal_digits(v, out)) return out;
-  // Scientific form "d[.ddd]e[+-]xx[x]": the exponent has two or three
-  // digits, so its mark is found from the end.
-  char sci[48] = {};
-  char* const end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
-  const char* const e_mark = end[-4] == 'e' ? end - 4 : end - 5;
-  out.digits[0] = sci[0];
-  // Up to 16 digits follow the point; a copy of fixed size, as in put_digits.
-  std::memcpy(out.digits + 1, sci + 2, ShortestDigits::kMostDigits - 1);
-  out.count = sci[1] == '.' ? static_cast<int>(e_mark - sci) - 1 : 1;
-  int exponent10 = 0;
-  for (const char* digit = e_mark + 2; digit != end; ++digit) exponent10 = exponent10 * 10 + (*digit - '0');
-  out.point = (e_mark[1] == '-' ? -exponent10 : exponent10) + 1;
+  const auto decimal = jkj::dragonbox::to_decimal(v, jkj::dragonbox::policy::sign::ignore);
+  char* const end = std::to_chars(out.digits, out.digits + ShortestDigits::kMostDigits, decimal.significand).ptr;
+  out.count = static_cast<int>(end - out.digits);
+  out.point = out.count + decimal.exponent;
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -63,8 +64,9 @@ std::string significant_digits(std::string_view text) {
   return digits;
 }
 
-// Decimals with few places take a shortcut; they and their neighbours must get
-// exactly the digits of general shortest conversion and read back exactly.
+// Decimals with few places (ratios, curves and table rates are such) and their
+// neighbours get exactly the digits of general shortest conversion and read
+// back exactly.
 TEST(JsonNumber, FewDecimalsGetTheDigitsOfGeneralConversion) {
   std::vector<std::uint64_t> numerators = {1, 5, 9, 10, 99, 100, 101, 12345, 99999, 100000, 4503599627370495,
                                            1125899906842623, 1125899906842624, 1125899906842625, 9007199254740991};
@@ -86,6 +88,26 @@ TEST(JsonNumber, FewDecimalsGetTheDigitsOfGeneralConversion) {
         EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
       }
     }
+  }
+}
+
+// Any finite double, subnormals and extremes included, gets the digits of
+// general shortest conversion.
+TEST(JsonNumber, AnyDoubleGetsTheDigitsOfGeneralConversion) {
+  std::uint64_t state = 0x9e3779b97f4a7c15u;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    // Every other value is a small one, the magnitude the scores have.
+    const std::uint64_t bits = i % 2 ? state : (state >> 12) | (static_cast<std::uint64_t>(0x3f0 + i % 32) << 52);
+    const double v = std::bit_cast<double>(bits);
+    if (!std::isfinite(v)) continue;
+    const std::string text = number_text(v);
+    char general[32];
+    const char* end = std::to_chars(general, general + sizeof general, v, std::chars_format::scientific).ptr;
+    ASSERT_EQ(significant_digits(text), significant_digits(std::string_view(general, end - general))) << text;
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
   }
 }
 
