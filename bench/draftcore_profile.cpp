@@ -28,6 +28,7 @@ namespace {
 
 constexpr std::array<const char*, 4> kPhases{"reading", "scoring", "writing", "freeing"};
 using Clock = std::chrono::steady_clock;
+using PhaseTimes = std::array<std::vector<double>, kPhases.size()>;  // microseconds, call by call
 
 double microseconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::micro>(to - from).count();
@@ -35,8 +36,7 @@ double microseconds(Clock::time_point from, Clock::time_point to) {
 
 // One call as process_input makes it, its phases' times added to `times`;
 // the reason a draft that does not parse is refused, else nothing.
-std::string timed_call(const std::string& text, draftcore::DocumentText& out,
-                       std::array<std::vector<double>, 4>& times) {
+std::string timed_call(const std::string& text, draftcore::DocumentText& out, PhaseTimes& times) {
   const Clock::time_point start = Clock::now();
   Clock::time_point read, scored, written;
   {
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     const auto ignore = [](std::string_view) {};
     for (int i = 0; i < calls; ++i) draftcore::process_input(text, ignore, out);
   } else {
-    std::array<std::vector<double>, 4> times;
+    PhaseTimes times;
     for (int i = 0; i < calls; ++i) {
       if (const std::string error = timed_call(text, out, times); !error.empty()) {
         std::fprintf(stderr, "draftcore-profile: %s is not a draft: %s\n", path.c_str(), error.c_str());
