@@ -39,6 +39,11 @@ void index_team(const WinRates& rates, TeamAnalysis& team) {
   for (const std::string& member : team.members) team.member_numbers.push_back(rates.number_of(member));
 }
 
+void index_teams(const InputPayload& payload, DraftAnalysis& analysis) {
+  index_team(payload.win_rates, analysis.player);
+  index_team(payload.win_rates, analysis.enemy);
+}
+
 // Builds a merged list list by list: one entry per tag name, amounts added
 // up. A list met again (a hero picked again) finds its entries by the
 // positions its first pass left rather than by name, and a list repeated
@@ -313,8 +318,7 @@ void index_configs(const InputPayload& payload, DraftAnalysis& analysis) {
 
 void index_analysis(const InputPayload& payload, DraftAnalysis& analysis) {
   index_configs(payload, analysis);
-  index_team(payload.win_rates, analysis.player);
-  index_team(payload.win_rates, analysis.enemy);
+  index_teams(payload, analysis);
 }
 
 TagIndex::TagIndex(const std::vector<Tag>& tags) {
@@ -383,8 +387,7 @@ DraftAnalysis analyse_draft(const InputPayload& payload, WarningLog& log) {
   // The player's team first, for the order of its warnings.
   analysis.player = analyse_team(payload, P, TeamType::PlayerTeam, player_tags, E, enemy_tags.provides, log);
   analysis.enemy = analyse_team(payload, E, TeamType::EnemyTeam, enemy_tags, P, player_tags.provides, log);
-  index_team(payload.win_rates, analysis.player);
-  index_team(payload.win_rates, analysis.enemy);
+  index_teams(payload, analysis);
   return analysis;
 }
 
