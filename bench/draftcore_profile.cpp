@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
   bytes << file.rdbuf();
   const std::string text = bytes.str();
   const int calls = args.size() == 2 ? std::atoi(std::string(args[1]).c_str()) : 1;
+  if (calls < 1) {
+    std::fprintf(stderr, "draftcore-profile: CALLS must be a whole number of at least 1\n");
+    return 2;
+  }
 
   draftcore::DocumentText out;
   if (!phases) {
