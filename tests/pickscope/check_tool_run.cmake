@@ -4,6 +4,8 @@
 #
 #   TOOL, ARGS, WORK_DIR, EXPECTED_STATUS            always
 #   PREPARE                                          a script run first in WORK_DIR
+#   STDOUT_TO                                        where standard output goes
+#                                                    (/dev/full, say) instead of being checked
 #   EXPECTED_STDOUT_FILE or EXPECTED_STDOUT          the exact output (else none)
 #   STDOUT_MATCH                                     or a regular expression
 #   STDERR_MATCH                                     a regular expression
@@ -14,9 +16,16 @@ if(DEFINED PREPARE)
   include("${PREPARE}")
 endif()
 string(REPLACE "|" ";" args "${ARGS}")
-execute_process(COMMAND "${TOOL}" ${args}
-  WORKING_DIRECTORY "${WORK_DIR}"
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(DEFINED STDOUT_TO)
+  execute_process(COMMAND "${TOOL}" ${args}
+    WORKING_DIRECTORY "${WORK_DIR}"
+    RESULT_VARIABLE status OUTPUT_FILE "${STDOUT_TO}" ERROR_VARIABLE err)
+  set(out "")
+else()
+  execute_process(COMMAND "${TOOL}" ${args}
+    WORKING_DIRECTORY "${WORK_DIR}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
 
 if(NOT status STREQUAL EXPECTED_STATUS)
   message(FATAL_ERROR "exit status ${status}, expected ${EXPECTED_STATUS}\nstdout: ${out}\nstderr: ${err}")
