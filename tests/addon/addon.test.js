@@ -3,8 +3,11 @@
 // values, results and standard error observed from outside the process.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
-const { spawnSync } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
+const { once } = require('node:events');
 const { callInChild } = require('./run-addon');
 const { smallDraft } = require('./draft');
 
@@ -128,4 +131,43 @@ test('a draft that warns without end streams its lines in bounded memory', () =>
   const { result, grown } = JSON.parse(child.stdout);
   assert.equal(result, '{"heroes":');
   assert.ok(grown < 64 * 1024, `resident memory grew by ${grown} KiB`);
+});
+
+test('warning lines reach a slow reader whole when the host has made standard error non-blocking', async (t) => {
+  // Node.js makes a piped standard error non-blocking once the host writes to
+  // it; the addon's lines must then wait for room in the pipe, not be dropped.
+  const names = Array.from({ length: 40 }, (_, i) => `P${i}`);
+  const text = JSON.stringify({ ...smallDraft(), heroConfigs: [], playerCurrentTeam: names, enemyCurrentTeam: names,
+                                winRateWith: {}, winRateAgainst: {}, soloWr: {} });
+  const args = ['-e', `
+    console.error('host line');
+    require(process.argv[1]).processInput(require('fs').readFileSync(0, 'utf8'));
+  `, path.join(__dirname, '..', '..', 'draftcore')];
+
+  // What the call writes to a file, which never refuses a write.
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'draftcore-stderr-'));
+  t.after(() => fs.rmSync(directory, { recursive: true, force: true }));
+  const file = path.join(directory, 'stderr.txt');
+  const fd = fs.openSync(file, 'w');
+  try {
+    assert.equal(spawnSync(process.execPath, args, { input: text, stdio: ['pipe', 'ignore', fd] }).status, 0);
+  } finally {
+    fs.closeSync(fd);
+  }
+  const expected = fs.readFileSync(file, 'utf8');
+  assert.ok(expected.length > 256 * 1024, 'the lines must be more than a pipe holds');
+
+  const child = spawn(process.execPath, args, { stdio: ['pipe', 'ignore', 'pipe'] });
+  const closed = once(child, 'close');
+  let written = '';
+  child.stderr.setEncoding('utf8').on('data', (piece) => { written += piece; });
+  child.stdin.end(text);
+  // Nothing is read until the pipe has long been full.
+  child.stderr.pause();
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  child.stderr.resume();
+  const [status] = await closed;
+  assert.equal(status, 0);
+  assert.equal(written.length, expected.length);
+  assert.ok(written === expected, 'the lines differ from those written to a file');
 });
