@@ -66,6 +66,13 @@ const shapes = {
       enemyCurrentTeam: ['Lina'],
     });
   },
+  // An enemy picked n / 10 times whose configuration lists n counters, with
+  // candidates it counters: each candidate asks which enemies counter it.
+  'counters of a repeated enemy': (n) => base({
+    heroConfigs: [hero('Axe', { directCounters: many(n, (i) => ({ tagName: ['Lina', 'Lion', 'Sven'][i % 3] })) }),
+      ...smallDraft().heroConfigs.slice(1)],
+    enemyCurrentTeam: many(n / 10, () => 'Axe'),
+  }),
   // Few names of great length.
   'long names': (n) => {
     const long = (c) => c.repeat(n);

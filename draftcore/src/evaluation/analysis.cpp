@@ -39,9 +39,25 @@ void index_team(const WinRates& rates, TeamAnalysis& team) {
   for (const std::string& member : team.members) team.member_numbers.push_back(rates.number_of(member));
 }
 
+// Which enemies' first configurations list each name as a direct counter.
+void index_countered_enemies(const InputPayload& payload, DraftAnalysis& analysis) {
+  analysis.enemies_countered_by.clear();
+  const TeamAnalysis& enemy = analysis.enemy;
+  for (std::size_t i = 0; i < enemy.members.size(); ++i) {
+    if (enemy.first_pick_at.find(enemy.members[i])->second != i) continue;
+    const HeroDetail* config = first_config(payload, analysis, enemy.members[i]);
+    if (config == nullptr) continue;
+    for (const Tag& counter : config->direct_counters) {
+      std::vector<std::size_t>& enemies = analysis.enemies_countered_by[counter.tag_name];
+      if (enemies.empty() || enemies.back() != i) enemies.push_back(i);
+    }
+  }
+}
+
 void index_teams(const InputPayload& payload, DraftAnalysis& analysis) {
   index_team(payload.win_rates, analysis.player);
   index_team(payload.win_rates, analysis.enemy);
+  index_countered_enemies(payload, analysis);
 }
 
 // Builds a merged list list by list: one entry per tag name, amounts added

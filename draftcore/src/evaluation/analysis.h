@@ -83,6 +83,11 @@ struct DraftAnalysis {
   // The positions in "heroConfigs" of the configurations whose name the
   // player's team holds, in that order.
   std::vector<std::size_t> player_team_configs;
+  // For each name, the positions in the enemy's members of the first picks
+  // whose first configuration lists it among its direct counters, in order:
+  // a scan of every enemy's list per candidate grew with the candidates
+  // times the enemies' lists.
+  NameMap<std::vector<std::size_t>> enemies_countered_by;
 };
 
 // Fills the lookups of both teams and of the configurations; analyse_draft

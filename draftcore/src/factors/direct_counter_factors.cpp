@@ -1,8 +1,5 @@
 #include "factors/direct_counter_factors.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "factors/reason_parts.h"
 
 namespace draftcore {
@@ -35,16 +32,14 @@ FactorScore DirectlyCountered::compute(const HeroDetail& candidate, const InputP
 FactorScore IsDirectCounter::compute(const HeroDetail& candidate, const InputPayload& payload,
                                      const DraftAnalysis& analysis, const ScoringContext& context) const {
   FactorScore score = empty_score(context);
+  const auto countered = analysis.enemies_countered_by.find(candidate.name);
+  if (countered == analysis.enemies_countered_by.end()) return score;
   const double bonus = 4.0 * weight(payload);
-  for (const std::string& enemy : analysis.enemy.members) {
-    // Only the first configuration of a name decides.
-    const HeroDetail* config = first_config(payload, analysis, enemy);
-    if (config == nullptr) continue;
-    const std::vector<Tag>& counters = config->direct_counters;
-    if (std::none_of(counters.begin(), counters.end(),
-                     [&](const Tag& counter) { return counter.tag_name == candidate.name; }))
-      continue;
-    // An enemy picked twice makes the same key; the later reason replaces the first.
+  // Only the first configuration of a name decides, and an enemy picked again
+  // would make the same reason again under the same key: each enemy counts
+  // once, in the order of its first pick.
+  for (const std::size_t at : countered->second) {
+    const std::string& enemy = analysis.enemy.members[at];
     ReasonMap& reasons = score.score_reasons;
     ScoreReason& reason = add_labelled(reasons, reasons.text("counters ", enemy), bonus);
     reason.friendly_contributors.emplace_back(candidate.name);
