@@ -92,7 +92,10 @@ async function scanDraft(options = {}) {
     if (options.hashes) await fs.copyFile(options.hashes, path.join(workDir, 'hashes.json'));
     return outcome(await run(file, [], workDir, options.timeoutMs ?? defaultTimeoutMs), readScan);
   } finally {
-    if (!options.workDir) await fs.rm(workDir, { recursive: true, force: true });
+    // A folder Windows still holds (a virus scanner reading the new pictures)
+    // is tried again, then left to the system's cleaning of temporary files:
+    // the scan's outcome must not be lost for it.
+    if (!options.workDir) await fs.rm(workDir, { recursive: true, force: true, maxRetries: 5 }).catch(() => {});
   }
 }
 

@@ -103,6 +103,17 @@ test('scanDraft runs pickscope in the working folder, with the hash library copi
   assert.equal(fs.existsSync(scan.heroes[0]), false, 'the temporary folder was left behind');
 });
 
+test('a working folder that cannot be removed leaves the outcome as it was', async (t) => {
+  const promises = require('node:fs/promises');
+  const remove = t.mock.method(promises, 'rm', async () => {
+    throw Object.assign(new Error('resource busy or locked'), { code: 'EBUSY' });
+  });
+  const result = await scanDraft({ executable: printing(`${JSON.stringify(tenNames)}\n`) });
+  assert.deepEqual(result, { kind: 'heroes', heroes: tenNames });
+  assert.equal(remove.mock.callCount(), 1);
+  fs.rmSync(remove.mock.calls[0].arguments[0], { recursive: true, force: true });
+});
+
 test('a program that cannot be started rejects the promise', async () => {
   const nowhere = path.join(folder, 'no-such-program');
   await assert.rejects(scanDraft({ executable: nowhere }), { code: 'ENOENT' });
