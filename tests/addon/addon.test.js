@@ -6,9 +6,8 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { spawn, spawnSync } = require('node:child_process');
-const { once } = require('node:events');
-const { callInChild } = require('./run-addon');
+const { spawnSync } = require('node:child_process');
+const { callInChild, runReadingLate, warningDraft } = require('./run-addon');
 const { smallDraft } = require('./draft');
 
 const addon = require('../../draftcore');
@@ -136,13 +135,11 @@ test('a draft that warns without end streams its lines in bounded memory', () =>
 test('warning lines reach a slow reader whole when the host has made standard error non-blocking', async (t) => {
   // Node.js makes a piped standard error non-blocking once the host writes to
   // it; the addon's lines must then wait for room in the pipe, not be dropped.
-  const names = Array.from({ length: 40 }, (_, i) => `P${i}`);
-  const text = JSON.stringify({ ...smallDraft(), heroConfigs: [], playerCurrentTeam: names, enemyCurrentTeam: names,
-                                winRateWith: {}, winRateAgainst: {}, soloWr: {} });
-  const args = ['-e', `
+  const text = JSON.stringify(warningDraft());
+  const script = `
     console.error('host line');
     require(process.argv[1]).processInput(require('fs').readFileSync(0, 'utf8'));
-  `, path.join(__dirname, '..', '..', 'draftcore')];
+  `;
 
   // What the call writes to a file, which never refuses a write.
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'draftcore-stderr-'));
@@ -150,6 +147,7 @@ test('warning lines reach a slow reader whole when the host has made standard er
   const file = path.join(directory, 'stderr.txt');
   const fd = fs.openSync(file, 'w');
   try {
+    const args = ['-e', script, path.join(__dirname, '..', '..', 'draftcore')];
     assert.equal(spawnSync(process.execPath, args, { input: text, stdio: ['pipe', 'ignore', fd] }).status, 0);
   } finally {
     fs.closeSync(fd);
@@ -157,17 +155,8 @@ test('warning lines reach a slow reader whole when the host has made standard er
   const expected = fs.readFileSync(file, 'utf8');
   assert.ok(expected.length > 256 * 1024, 'the lines must be more than a pipe holds');
 
-  const child = spawn(process.execPath, args, { stdio: ['pipe', 'ignore', 'pipe'] });
-  const closed = once(child, 'close');
-  let written = '';
-  child.stderr.setEncoding('utf8').on('data', (piece) => { written += piece; });
-  child.stdin.end(text);
-  // Nothing is read until the pipe has long been full.
-  child.stderr.pause();
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  child.stderr.resume();
-  const [status] = await closed;
+  const { status, stderr } = await runReadingLate(script, text);
   assert.equal(status, 0);
-  assert.equal(written.length, expected.length);
-  assert.ok(written === expected, 'the lines differ from those written to a file');
+  assert.equal(stderr.length, expected.length);
+  assert.ok(stderr === expected, 'the lines differ from those written to a file');
 });

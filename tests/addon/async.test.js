@@ -2,7 +2,7 @@
 // processInputAsync: the same result, evaluated off the JavaScript thread.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { callInChild } = require('./run-addon');
+const { callInChild, runReadingLate, warningDraft } = require('./run-addon');
 const { fullDraft, smallDraft } = require('./draft');
 
 const addon = require('../../draftcore');
@@ -23,6 +23,22 @@ test('many calls in flight settle each with its own result', async () => {
   const texts = Array.from({ length: 24 }, (_, i) => JSON.stringify(i % 4 ? fullDraft(5 + i) : smallDraft()));
   const results = await Promise.all(texts.map((text) => addon.processInputAsync(text)));
   results.forEach((result, i) => assert.equal(result, addon.processInput(texts[i])));
+});
+
+test('calls in flight at once write their warning lines whole, never one inside another', async () => {
+  // A pipe takes a large write in pieces as its reader makes room; the
+  // pieces of four calls running on four threads must not mix.
+  const { status, stderr } = await runReadingLate(`
+    const addon = require(process.argv[1]);
+    const text = require('fs').readFileSync(0, 'utf8');
+    Promise.all([1, 2, 3, 4].map(() => addon.processInputAsync(text)));
+  `, JSON.stringify(warningDraft()));
+  assert.equal(status, 0);
+  const lines = stderr.split('\n');
+  assert.equal(lines.pop(), '');
+  assert.equal(lines.length, 4 * 6400);
+  const broken = lines.filter((line) => !/^Failed to find [^\n]*, is there a new hero\?$/.test(line));
+  assert.deepEqual(broken.slice(0, 3), []);
 });
 
 test('the JavaScript thread runs on while a large draft is evaluated', async () => {

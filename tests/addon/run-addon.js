@@ -4,7 +4,10 @@
 // outcome (a promise's, once settled) as JSON on standard output. Standard
 // error is left to the addon.
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
+const path = require('node:path');
+const { spawn, spawnSync } = require('node:child_process');
+const { once } = require('node:events');
+const { smallDraft } = require('./draft');
 
 // Calls addon[fn](argument) in a fresh Node.js process running this file;
 // returns the outcome and what the process wrote on standard error.
@@ -16,8 +19,33 @@ function callInChild(fn, ...argument) {
   return { ...JSON.parse(child.stdout), stderr: child.stderr };
 }
 
+// Runs SCRIPT in a fresh Node.js process, with the addon's folder as its
+// process.argv[1] and INPUT on its standard input, and reads its standard
+// error through a pipe that is left unread for half a second, long enough to
+// fill up. Resolves to the exit status and what arrived.
+async function runReadingLate(script, input) {
+  const child = spawn(process.execPath, ['-e', script, path.join(__dirname, '..', '..', 'draftcore')],
+                      { stdio: ['pipe', 'ignore', 'pipe'] });
+  const closed = once(child, 'close');
+  let stderr = '';
+  child.stderr.setEncoding('utf8').on('data', (piece) => { stderr += piece; });
+  child.stdin.end(input);
+  child.stderr.pause();
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  child.stderr.resume();
+  const [status] = await closed;
+  return { status, stderr };
+}
+
+// A draft of eighty picks with no win rates: 6,400 warning lines, 400 kB.
+function warningDraft() {
+  const names = Array.from({ length: 40 }, (_, i) => `P${i}`);
+  return { ...smallDraft(), heroConfigs: [], playerCurrentTeam: names, enemyCurrentTeam: names,
+           winRateWith: {}, winRateAgainst: {}, soloWr: {} };
+}
+
 if (require.main !== module) {
-  module.exports = { callInChild };
+  module.exports = { callInChild, runReadingLate, warningDraft };
   return;
 }
 

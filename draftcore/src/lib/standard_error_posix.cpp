@@ -23,7 +23,7 @@ bool wait_for_room() {
 
 }  // namespace
 
-void write_standard_error(std::string_view text) {
+void write_whole_to_standard_error(std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;

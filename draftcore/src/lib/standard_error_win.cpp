@@ -6,7 +6,7 @@ namespace draftcore {
 
 // WriteFile on the handle rather than the C runtime's stderr, which is in
 // text mode and would turn every line feed into CR LF.
-void write_standard_error(std::string_view text) {
+void write_whole_to_standard_error(std::string_view text) {
   const HANDLE stream = GetStdHandle(STD_ERROR_HANDLE);
   if (stream == nullptr || stream == INVALID_HANDLE_VALUE) return;
   while (!text.empty()) {
