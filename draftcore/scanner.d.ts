@@ -55,7 +55,10 @@ export interface ProbeUsage {
 export type FindWindowResult = WindowFound | WindowMissing | WindowDimensionsFailed | ProbeUsage | ProgramFailed;
 
 export interface RunOptions {
-  /** Time limit in milliseconds; the program is killed when it is reached. Default 30000. */
+  /**
+   * Time limit in milliseconds, 0 or more; the program is killed when it is
+   * reached. Infinity (or anything beyond about 24.8 days) for none. Default 30000.
+   */
   timeoutMs?: number;
   /** The program to run instead of the one found for this platform. */
   executable?: string;
@@ -72,10 +75,17 @@ export interface ScanOptions extends RunOptions {
   hashes?: string;
 }
 
-/** Scans the draft screen. Rejects only when the program cannot be found or started. */
+/**
+ * Scans the draft screen. Rejects only when the program cannot be found or
+ * started, `hashes` cannot be copied into the working folder, or `timeoutMs`
+ * is not a time limit.
+ */
 export function scanDraft(options?: ScanOptions): Promise<ScanResult>;
 
-/** Finds the window with exactly this title. Rejects only when the program cannot be found or started. */
+/**
+ * Finds the window with exactly this title. Rejects only when the program
+ * cannot be found or started, or `timeoutMs` is not a time limit.
+ */
 export function findWindow(title: string, options?: RunOptions): Promise<FindWindowResult>;
 
 /** The path of the platform's program ("pickscope" or "framespot"), or null when this platform has none. */

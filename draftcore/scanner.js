@@ -3,7 +3,8 @@
 // (framespot) as child processes, with a time limit, and turns what they
 // print into typed results. Every outcome the programs report, and every
 // failure of theirs, is a result; the promise rejects only when the program
-// cannot be found or started.
+// cannot be found or started, the hash library cannot be copied, or the time
+// limit is not one.
 const fs = require('node:fs/promises');
 const os = require('node:os');
 const path = require('node:path');
@@ -11,6 +12,17 @@ const { spawn } = require('node:child_process');
 const { programPath } = require('./locate');
 
 const defaultTimeoutMs = 30000;
+// The longest wait a timer takes; setTimeout fires at once for longer ones.
+const longestTimerMs = 2 ** 31 - 1;
+
+// The time limit of OPTIONS in milliseconds; Infinity for none.
+function timeLimit(options) {
+  const ms = options.timeoutMs ?? defaultTimeoutMs;
+  if (typeof ms !== 'number' || !(ms >= 0)) {
+    throw new RangeError(`timeoutMs must be a number of milliseconds, 0 or more (Infinity for no limit): ${ms}`);
+  }
+  return ms;
+}
 
 function programFor(name, options) {
   const file = options.executable || programPath(name);
@@ -25,10 +37,11 @@ function run(file, args, cwd, timeoutMs) {
     const stdout = [];
     const stderr = [];
     let timedOut = false;
-    const timer = setTimeout(() => {
+    // A limit beyond the longest timer (almost 25 days) is no limit.
+    const timer = timeoutMs <= longestTimerMs ? setTimeout(() => {
       timedOut = true;
       child.kill('SIGKILL');
-    }, timeoutMs);
+    }, timeoutMs) : undefined;
     child.stdout.on('data', (chunk) => stdout.push(chunk));
     child.stderr.on('data', (chunk) => stderr.push(chunk));
     child.on('error', (error) => {
@@ -87,10 +100,11 @@ function outcome(ran, read) {
 
 async function scanDraft(options = {}) {
   const file = programFor('pickscope', options);
+  const timeoutMs = timeLimit(options);
   const workDir = options.workDir || await fs.mkdtemp(path.join(os.tmpdir(), 'draftcore-scan-'));
   try {
     if (options.hashes) await fs.copyFile(options.hashes, path.join(workDir, 'hashes.json'));
-    return outcome(await run(file, [], workDir, options.timeoutMs ?? defaultTimeoutMs), readScan);
+    return outcome(await run(file, [], workDir, timeoutMs), readScan);
   } finally {
     // A folder Windows still holds (a virus scanner reading the new pictures)
     // is tried again, then left to the system's cleaning of temporary files:
@@ -101,7 +115,7 @@ async function scanDraft(options = {}) {
 
 async function findWindow(title, options = {}) {
   const file = programFor('framespot', options);
-  return outcome(await run(file, [title], undefined, options.timeoutMs ?? defaultTimeoutMs), readProbe);
+  return outcome(await run(file, [title], undefined, timeLimit(options)), readProbe);
 }
 
 module.exports = { scanDraft, findWindow, programPath };

@@ -96,4 +96,15 @@ test('the tarball installs offline into an empty host folder and works through r
 
   const table = run(path.join(host, 'node_modules', '.bin', 'draftcore-cli'), [example, '--top', '3'], { cwd: host, env });
   assert.match(table, /^ +1 {2}\S/m);
+
+  // The type test's host file against the installed package, as a CommonJS
+  // host compiles it: that resolution reads "types" and "typesVersions", not
+  // "exports".
+  fs.copyFileSync(path.join(root, 'tests', 'types', 'host.ts'), path.join(host, 'host.ts'));
+  const { compilerOptions } = JSON.parse(fs.readFileSync(path.join(root, 'tests', 'types', 'tsconfig.json'), 'utf8'));
+  fs.writeFileSync(path.join(host, 'tsconfig.json'), JSON.stringify({
+    compilerOptions: { ...compilerOptions, module: 'commonjs', moduleResolution: 'node10' },
+    files: ['host.ts'],
+  }));
+  run(process.execPath, [path.join(root, 'node_modules', 'typescript', 'bin', 'tsc'), '-p', host], { cwd: host, env });
 });

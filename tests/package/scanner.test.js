@@ -114,10 +114,24 @@ test('a working folder that cannot be removed leaves the outcome as it was', asy
   fs.rmSync(remove.mock.calls[0].arguments[0], { recursive: true, force: true });
 });
 
-test('a program that cannot be started rejects the promise', async () => {
+test('a program that cannot be started, or a library that cannot be copied, rejects the promise', async () => {
   const nowhere = path.join(folder, 'no-such-program');
   await assert.rejects(scanDraft({ executable: nowhere }), { code: 'ENOENT' });
   await assert.rejects(findWindow('x', { executable: nowhere }), { code: 'ENOENT' });
+  const scanner = printing(`${JSON.stringify(tenNames)}\n`);
+  await assert.rejects(scanDraft({ executable: scanner, hashes: path.join(folder, 'no-such-library.json') }),
+                       { code: 'ENOENT' });
+});
+
+test('a time limit beyond the longest timer is no limit; one that is not a time is refused', async () => {
+  const scanner = printing(`${JSON.stringify(tenNames)}\n`);
+  for (const timeoutMs of [2 ** 31, Infinity]) {
+    assert.deepEqual(await scanDraft({ executable: scanner, timeoutMs }), { kind: 'heroes', heroes: tenNames }, String(timeoutMs));
+  }
+  for (const timeoutMs of [-1, NaN, '300']) {
+    await assert.rejects(scanDraft({ executable: scanner, timeoutMs }), RangeError, String(timeoutMs));
+    await assert.rejects(findWindow('x', { executable: scanner, timeoutMs }), RangeError, String(timeoutMs));
+  }
 });
 
 test('programPath names an existing program of this platform, or null', () => {
