@@ -109,7 +109,7 @@ export type Real = number | null;
 /** One candidate's result. */
 export interface HeroEvaluation {
   hero_detail: HeroProfile;
-  /** The thirteen factors, highest points first. */
+  /** The thirteen factors, highest points first as the factors scored them; rescaling keeps that order, so after it the points need not fall from one to the next. */
   scoring: [FactorScore, FactorScore, FactorScore, FactorScore, FactorScore, FactorScore, FactorScore, FactorScore, FactorScore, FactorScore, FactorScore, FactorScore, FactorScore];
   /** The sum of the factors' rescaled points. */
   total_score: Real;

@@ -16,6 +16,7 @@ export function processInput(text: string): string;
  * The same evaluation computed off the JavaScript thread: resolves to the
  * same text `processInput` returns, writing the same warning lines in the
  * same order, so a host's UI stays free while a large draft is evaluated.
+ * Throws at once, as `processInput` does, if `text` is not a string.
  */
 export function processInputAsync(text: string): Promise<string>;
 
