@@ -78,7 +78,9 @@ test('the tarball installs offline into an empty host folder and works through r
   const installed = path.join(host, 'node_modules', 'draftcore');
   // Copied into the host, so that require('draftcore') finds the installed package.
   fs.copyFileSync(path.join(__dirname, 'host-check.js'), path.join(host, 'host-check.js'));
-  const report = JSON.parse(run(process.execPath, [path.join(host, 'host-check.js'), example], { cwd: host, env }));
+  // The variable that names another build in a checkout is not read here.
+  const report = JSON.parse(run(process.execPath, [path.join(host, 'host-check.js'), example],
+    { cwd: host, env: { ...env, DRAFTCORE_ADDON: path.join(scratch, 'elsewhere.node') } }));
   assert.equal(report.plus100, 101);
   assert.equal(report.heroes.length, JSON.parse(fs.readFileSync(example, 'utf8')).heroConfigs.length);
   assert.equal(report.resolved, path.join(installed, 'draftcore', 'index.js'));
