@@ -83,8 +83,9 @@ export interface ScanOptions extends RunOptions {
 export function scanDraft(options?: ScanOptions): Promise<ScanResult>;
 
 /**
- * Finds the window with this title (compared exactly on X11; Windows ignores case). Rejects only when the program
- * cannot be found or started, or `timeoutMs` is not a time limit.
+ * Finds the window with this title (compared exactly on X11; Windows ignores
+ * case). Rejects only when the program cannot be found or started, or
+ * `timeoutMs` is not a time limit.
  */
 export function findWindow(title: string, options?: RunOptions): Promise<FindWindowResult>;
 
