@@ -3,7 +3,9 @@
 # and under AddressSanitizer/UndefinedBehaviorSanitizer), the Linux programs
 # against X11 windows under Xvfb, the addon loaded into Node.js, a short
 # fuzzing run, the package as a host installs it, and the Windows build under
-# Wine. Installs what is missing first. Ends with one summary line.
+# Wine. Installs what is missing first. Every test stage runs even when an
+# earlier one fails, and the run ends with one summary line; a build that
+# fails stops it, as nothing after it could run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,25 +23,25 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$(nproc)"
 
 stage "C++ unit tests"
-ctest --preset native -j "$(nproc)" | tee "$logs/ctest-native"
+ctest --preset native -j "$(nproc)" | tee "$logs/ctest-native" || true
 
 stage "Linux programs against X11 windows under Xvfb"
-# Its failures are counted in the total below rather than stopping the run.
 tests/x11/run-x11-tests.sh build/native | tee "$logs/x11" || true
 
 stage "addon tests and JSON conformance (Node.js)"
-node --test tests/addon tests/json | tee "$logs/node"
+node --test tests/addon tests/json | tee "$logs/node" || true
 
 stage "sanitizer build and C++ unit tests"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$(nproc)"
-ctest --preset sanitize -j "$(nproc)" | tee "$logs/ctest-sanitize"
+ctest --preset sanitize -j "$(nproc)" | tee "$logs/ctest-sanitize" || true
 
 stage "Linux programs built with the sanitizers against X11 windows under Xvfb"
 tests/x11/run-x11-tests.sh build/sanitize | tee "$logs/x11-sanitize" || true
 
 stage "fuzzing (${fuzz_seconds} s per target)"
-tests/fuzz/run.sh "$fuzz_seconds"
+# One result: every target ran its time without a crash.
+if tests/fuzz/run.sh "$fuzz_seconds"; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi | tee "$logs/fuzz"
 
 stage "Windows cross build"
 cmake --preset windows >/dev/null
@@ -47,29 +49,33 @@ cmake --build --preset windows -j "$(nproc)"
 
 # After both builds: the package test packs both platforms' binaries.
 stage "package: pack and install, types, schemas, CLI, scanner helper"
-node --test tests/package | tee "$logs/node-package"
+node --test tests/package | tee "$logs/node-package" || true
 
 stage "Windows tests under Wine"
-tests/windows/run-wine-tests.sh dist/win32-x64 | tee "$logs/wine"
+tests/windows/run-wine-tests.sh dist/win32-x64 | tee "$logs/wine" || true
 
-# One line for the whole run, from each runner's own summary.
+# One line for the whole run, from each runner's own summary; a runner that
+# ended before its summary counts as one failure.
 passed=0 failed=0
+add() {  # add PASSED FAILED, both empty when the summary is missing
+  if [[ -z ${1:-} ]]; then
+    failed=$((failed + 1))
+  else
+    passed=$((passed + $1)) failed=$((failed + $2))
+  fi
+}
 for log in "$logs"/ctest-*; do
-  read -r total fails < <(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log")
-  passed=$((passed + total - fails)) failed=$((failed + fails))
+  read -r total fails < <(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log") || true
+  if [[ -n ${total:-} ]]; then add $((total - fails)) "$fails"; else add; fi
+  total='' fails=''
 done
 for log in "$logs"/node*; do
-  passed=$((passed + $(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$log")))
-  failed=$((failed + $(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log")))
+  add "$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$log")" "$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log")"
 done
-read -r wine_passed wine_failed < <(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$logs/wine" | tail -n 1)
-passed=$((passed + wine_passed)) failed=$((failed + wine_failed))
-# The X11 runs' summaries; a run that ended before its summary counts as one
-# failure.
-for log in "$logs"/x11*; do
-  x11_summary=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$log" | tail -n 1)
-  read -r x11_passed x11_failed <<<"${x11_summary:-0 1}"
-  passed=$((passed + x11_passed)) failed=$((failed + x11_failed))
+for log in "$logs"/x11* "$logs"/wine "$logs"/fuzz; do
+  read -r run_passed run_failed < <(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$log" | tail -n 1) || true
+  add "${run_passed:-}" "${run_failed:-}"
+  run_passed='' run_failed=''
 done
 echo
 echo "total: $passed passed, $failed failed"
