@@ -138,8 +138,15 @@ function heroDetail(document, { hero: name, all }, c) {
   return lines;
 }
 
+// The draft's text. Bytes that are not UTF-8 are refused, as the engine
+// refuses them, rather than read as U+FFFD into names that then match nothing.
 function readDraft(file) {
-  return fs.readFileSync(file === '-' ? 0 : file, 'utf8');
+  const bytes = fs.readFileSync(file === '-' ? 0 : file);
+  try {
+    return new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes);
+  } catch {
+    throw new Error('it is not UTF-8 text');
+  }
 }
 
 function main(argv) {

@@ -94,8 +94,11 @@ test('failures and bad usage: exit statuses and messages', () => {
     { args: [example, '--top'], status: 2, stderr: /argument missing/ },
     { args: [example, '--colour'], status: 2, stderr: /Unknown option '--colour'/ },
   ];
-  for (const { args, status, stderr } of cases) {
-    const ran = run(args);
+  // Bytes that are not UTF-8, in a name.
+  const broken = Buffer.concat([Buffer.from('{"heroConfigs": [{"name": "Ax'), Buffer.from([0xff]), Buffer.from('e"}]}')]);
+  cases.push({ args: ['-'], input: broken, status: 1, stderr: /^draftcore-cli: cannot read -: it is not UTF-8 text\n$/ });
+  for (const { args, input, status, stderr } of cases) {
+    const ran = run(args, { input });
     assert.equal(ran.status, status, `${args.join(' ')}: ${ran.stderr}`);
     assert.match(ran.stderr, stderr, args.join(' '));
     assert.equal(ran.stdout, '', args.join(' '));
