@@ -104,7 +104,10 @@ function memoryTable(engines) {
 }
 
 const argv = process.argv;
-if (argv.includes('--draft')) {
+if (argv.includes('--help')) {
+  process.stdout.write('usage: node --expose-gc bench/draftcore-bench.js [--quick]\n' +
+    '       node bench/draftcore-bench.js --draft COUNT   prints the draft of COUNT heroes (for profilers)\n');
+} else if (argv.includes('--draft')) {
   process.stdout.write(JSON.stringify(draft(Number(argv[argv.indexOf('--draft') + 1]))));
 } else if (argv.includes('--memory-run')) {
   const at = argv.indexOf('--memory-run');

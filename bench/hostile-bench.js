@@ -5,12 +5,18 @@
 // doubles it per step. Some drafts have an output far larger than their
 // input (every picked copy of a hero lists its tags again), so the time is
 // given per input byte and per byte of input and output.
-// Prints figures; not a test.
-// Usage: node bench/hostile-bench.js [--quick]   (after a native build)
+// Prints figures; not a test. The drafts leave names out of the win-rate
+// tables, so the engine also writes many warning lines: send standard error
+// elsewhere.
+// Usage: node bench/hostile-bench.js [--quick] 2>/dev/null   (after a native build)
 const { performance } = require('node:perf_hooks');
 const addon = require('../draftcore');
 const { hero, smallDraft } = require('../tests/addon/draft');
 
+if (process.argv.includes('--help')) {
+  process.stdout.write('usage: node bench/hostile-bench.js [--quick] 2>/dev/null\n');
+  process.exit(0);
+}
 const quick = process.argv.includes('--quick');
 const many = (count, make) => Array.from({ length: count }, (_, i) => make(i));
 const fullTables = (names) => {
