@@ -1,7 +1,11 @@
 #include "x11_desktop.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -100,9 +104,31 @@ std::vector<xcb_window_t> root_children_topmost_first(const Display& display) {
   return windows;
 }
 
+// A standard stream the program was started without (closed) would lend its
+// number to the connection, and what the program writes there would go to
+// the X server as requests. Such a stream is held by /dev/null opened for
+// reading only, so that writing to it fails as writing to a closed one does.
+void hold_closed_standard_streams() {
+  for (int stream = 0; stream <= 2; ++stream) {
+    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number, which is `stream`: the ones below are open.
+    const int held = open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != stream) close(held);
+  }
+}
+
+// Throws when the connection broke: a lookup that found nothing because
+// no reply came must not pass for a window that does not exist.
+void check_connection(const Display& display) {
+  if (xcb_connection_has_error(display.connection()) != 0) {
+    throw std::runtime_error(describe_failure(display, nullptr));
+  }
+}
+
 }  // namespace
 
 Display::Display() {
+  hold_closed_standard_streams();
   int screen_number = 0;
   connection_ = xcb_connect(nullptr, &screen_number);
   if (const int code = xcb_connection_has_error(connection_)) {
@@ -153,6 +179,7 @@ std::optional<xcb_window_t> find_window(const Display& display, std::string_view
       if (has_title(display, window, title, atoms)) return window;
     }
   }
+  check_connection(display);
   return std::nullopt;
 }
 
@@ -163,7 +190,10 @@ std::optional<Geometry> window_geometry(const Display& display, xcb_window_t win
       xcb_translate_coordinates(c, window, display.screen().root, 0, 0);
   const Owned<xcb_get_geometry_reply_t> size_reply(xcb_get_geometry_reply(c, size, nullptr));
   const Owned<xcb_translate_coordinates_reply_t> origin_reply(xcb_translate_coordinates_reply(c, origin, nullptr));
-  if (!size_reply || !origin_reply) return std::nullopt;
+  if (!size_reply || !origin_reply) {
+    check_connection(display);
+    return std::nullopt;
+  }
   return Geometry{origin_reply->dst_x, origin_reply->dst_y, size_reply->width, size_reply->height};
 }
 

@@ -54,6 +54,7 @@ xcb_atom_t existing_atom(const Display& display, std::string_view name);
 // the root window's children from the topmost down, which are the top-level
 // windows when no window manager runs. A window's title is its UTF-8
 // _NET_WM_NAME, or else its legacy WM_NAME (Latin-1 when of type STRING).
+// Throws std::runtime_error when the connection broke during the search.
 std::optional<xcb_window_t> find_window(const Display& display, std::string_view title);
 
 // Where a window's contents lie: the root-window coordinates of its top left
@@ -65,7 +66,8 @@ struct Geometry {
   std::uint32_t height = 0;
 };
 
-// Nothing when the window no longer exists.
+// Nothing when the window no longer exists; throws std::runtime_error when
+// the connection broke, as find_window does.
 std::optional<Geometry> window_geometry(const Display& display, xcb_window_t window);
 
 // The widths of the frame that the window manager draws around a window.

@@ -261,7 +261,13 @@ CapturedPixels X11System::capture_window_area(WindowHandle handle, const Capture
   const auto height = static_cast<std::uint32_t>(request.height);
   CapturedPixels capture{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 0)};
   const Box area = intersect({request.x, request.y, request.width, request.height}, source->readable);
-  if (area.empty()) return capture;
+  // Parts out of reach stay zero, but a bar of which nothing can be read
+  // would be scanned as ten heroes in the dark.
+  if (area.empty()) {
+    throw FatalError("Capturing the window failed",
+                     "none of the bar can be read (the window is shaded, or off the screen without a compositing "
+                     "manager)");
+  }
 
   xcb_connection_t* c = desktop.connection();
   const auto image = need_reply<xcb_get_image_reply_t>(

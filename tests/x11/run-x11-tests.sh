@@ -142,6 +142,17 @@ check "framespot fails when standard output cannot be written" \
   expect_run "$tmp/fs-full" 101 '' '^framespot: failed to write to standard output: '
 close_window
 
+# A connection that breaks while the window is looked up is a failure, not a
+# window that does not exist.
+open_window "framespot probe" 0 0 320 240 -
+node "$root/tests/x11/cut-connection.js" "${DISPLAY#:}" 64 "$tmp/cut.display" &
+helper_pids+=($!)
+wait_for 30 test -s "$tmp/cut.display" || { echo "the cutting relay did not start" >&2; exit 1; }
+DISPLAY=$(<"$tmp/cut.display") run "$tmp/fs-cut" "$framespot" "framespot probe"
+check "framespot fails when the display connection breaks during the lookup" \
+  expect_run "$tmp/fs-cut" 101 '' '^framespot: lost the connection to the X display'
+close_window
+
 open_window --legacy-name "Fenêtre" 5 6 320 240 -
 run "$tmp/fs-legacy" "$framespot" "Fenêtre"
 check "framespot finds a window by its legacy Latin-1 WM_NAME" expect_run "$tmp/fs-legacy" 0 $'[5,6,320,240]\n'
@@ -178,6 +189,19 @@ same_pictures() {
 scan no-window
 check "pickscope without a game window prints windowNotFound" expect_run "$tmp/scan/no-window" 0 $'windowNotFound\n'
 check "pickscope without a game window writes no PNG file" no_png_written no-window
+# Started without standard output: the display connection must not take its
+# number, or the result would go to the X server.
+mkdir -p "$tmp/scan/closed-output"
+: >"$tmp/scan/closed-output.out"
+closed_status=0
+(cd "$tmp/scan/closed-output" && timeout 120 "$pickscope" >&- 2>"$tmp/scan/closed-output.err" </dev/null) ||
+  closed_status=$?
+echo "$closed_status" >"$tmp/scan/closed-output.status"
+check "pickscope started without standard output fails with status 101" \
+  expect_run "$tmp/scan/closed-output" 101 '' '^pickscope: Failed to write standard output'
+DISPLAY=$(<"$tmp/cut.display") scan cut-connection
+check "pickscope fails when the display connection breaks during the lookup" \
+  expect_run "$tmp/scan/cut-connection" 101 '' '^pickscope: lost the connection to the X display'
 DISPLAY=:nodisplay scan no-display
 check "pickscope without a display fails with status 101 and no output" \
   expect_run "$tmp/scan/no-display" 101 '' '^pickscope: No X11 display: cannot open the X display ":nodisplay"'

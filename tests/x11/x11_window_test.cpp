@@ -97,6 +97,20 @@ TEST(CaptureTest, ClosedWindowIsAFatalErrorNamingTheX11Error) {
   }
 }
 
+TEST(CaptureTest, ABarOfWhichNothingCanBeReadIsAFatalError) {
+  // Off the screen to the right, and no compositing manager keeps its pixels.
+  const TestWindow window(TestWindowOptions{"off screen", 3900, 0, 320, 240, pattern(320, 240)});
+  pickscope::X11System desktop;
+  try {
+    desktop.capture_window_area(window.id(), {0, 0, 320, 200});
+    FAIL() << "a window off the screen was captured";
+  } catch (const pickscope::FatalError& error) {
+    EXPECT_STREQ(error.what(),
+                 "Capturing the window failed: none of the bar can be read (the window is shaded, or off the screen "
+                 "without a compositing manager)");
+  }
+}
+
 // The real window system, with the game window closed after the step named.
 enum class CloseAfter { Measurement, Lookup };
 
