@@ -135,16 +135,17 @@ int run(const std::filesystem::path& examples, std::size_t runs) {
 
 int main(int argc, char** argv) {
   const std::string_view first = argc > 1 ? argv[1] : "";
+  const bool help = first == "--help" || first == "-h";
   const std::string runs_text = argc > 2 ? argv[2] : "200";
   const bool runs_valid = !runs_text.empty() && runs_text.size() < 10 &&
                           std::all_of(runs_text.begin(), runs_text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
                           std::stoul(runs_text) > 0;
-  if (first == "--help" || first == "-h" || argc > 3 || !runs_valid) {
-    std::fprintf(first == "--help" || first == "-h" ? stdout : stderr,
+  if (help || argc > 3 || !runs_valid) {
+    std::fprintf(help ? stdout : stderr,
                  "usage: pickscope-scan-bench [EXAMPLES_DIR] [RUNS]\n"
                  "  EXAMPLES_DIR  default: the source tree's examples/scanner\n"
                  "  RUNS          timed scans, a whole number of at least 1 (default 200)\n");
-    return first == "--help" || first == "-h" ? 0 : 2;
+    return help ? 0 : 2;
   }
   const std::filesystem::path examples = argc > 1 ? std::filesystem::path(argv[1]) : PICKSCOPE_EXAMPLES_DIR;
   return pickscope::run(std::filesystem::absolute(examples), std::stoul(runs_text));

@@ -58,7 +58,7 @@ tests/windows/run-wine-tests.sh dist/win32-x64 | tee "$logs/wine" || true
 # ended before its summary counts as one failure.
 passed=0 failed=0
 add() {  # add PASSED FAILED, both empty when the summary is missing
-  if [[ -z ${1:-} ]]; then
+  if [[ -z $1 ]]; then
     failed=$((failed + 1))
   else
     passed=$((passed + $1)) failed=$((failed + $2))
@@ -66,16 +66,14 @@ add() {  # add PASSED FAILED, both empty when the summary is missing
 }
 for log in "$logs"/ctest-*; do
   read -r total fails < <(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/p' "$log") || true
-  if [[ -n ${total:-} ]]; then add $((total - fails)) "$fails"; else add; fi
-  total='' fails=''
+  add "${total:+$((total - fails))}" "$fails"
 done
 for log in "$logs"/node*; do
   add "$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$log")" "$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log")"
 done
 for log in "$logs"/x11* "$logs"/wine "$logs"/fuzz; do
   read -r run_passed run_failed < <(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$log" | tail -n 1) || true
-  add "${run_passed:-}" "${run_failed:-}"
-  run_passed='' run_failed=''
+  add "$run_passed" "$run_failed"
 done
 echo
 echo "total: $passed passed, $failed failed"

@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { callInChild, runReadingLate, warningDraft } = require('./run-addon');
+const { callInChild, runReadingLate, scriptArguments, warningDraft } = require('./run-addon');
 const { smallDraft } = require('./draft');
 
 const addon = require('../../draftcore');
@@ -147,8 +147,8 @@ test('warning lines reach a slow reader whole when the host has made standard er
   const file = path.join(directory, 'stderr.txt');
   const fd = fs.openSync(file, 'w');
   try {
-    const args = ['-e', script, path.join(__dirname, '..', '..', 'draftcore')];
-    assert.equal(spawnSync(process.execPath, args, { input: text, stdio: ['pipe', 'ignore', fd] }).status, 0);
+    const ran = spawnSync(process.execPath, scriptArguments(script), { input: text, stdio: ['pipe', 'ignore', fd] });
+    assert.equal(ran.status, 0);
   } finally {
     fs.closeSync(fd);
   }

@@ -19,13 +19,15 @@ function callInChild(fn, ...argument) {
   return { ...JSON.parse(child.stdout), stderr: child.stderr };
 }
 
-// Runs SCRIPT in a fresh Node.js process, with the addon's folder as its
-// process.argv[1] and INPUT on its standard input, and reads its standard
-// error through a pipe that is left unread for half a second, long enough to
-// fill up. Resolves to the exit status and what arrived.
+// The arguments that run SCRIPT in a fresh Node.js process with the addon's
+// folder as its process.argv[1].
+const scriptArguments = (script) => ['-e', script, path.join(__dirname, '..', '..', 'draftcore')];
+
+// Runs SCRIPT as scriptArguments() does, with INPUT on its standard input,
+// and reads its standard error through a pipe that is left unread for half a
+// second, long enough to fill up. Resolves to the exit status and what arrived.
 async function runReadingLate(script, input) {
-  const child = spawn(process.execPath, ['-e', script, path.join(__dirname, '..', '..', 'draftcore')],
-                      { stdio: ['pipe', 'ignore', 'pipe'] });
+  const child = spawn(process.execPath, scriptArguments(script), { stdio: ['pipe', 'ignore', 'pipe'] });
   const closed = once(child, 'close');
   let stderr = '';
   child.stderr.setEncoding('utf8').on('data', (piece) => { stderr += piece; });
@@ -45,7 +47,7 @@ function warningDraft() {
 }
 
 if (require.main !== module) {
-  module.exports = { callInChild, runReadingLate, warningDraft };
+  module.exports = { callInChild, runReadingLate, scriptArguments, warningDraft };
   return;
 }
 

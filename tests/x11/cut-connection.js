@@ -13,6 +13,7 @@ const limit = Number(afterBytes);
 
 const server = net.createServer((client) => {
   const upstream = net.connect(`/tmp/.X11-unix/X${display}`);
+  const end = () => { client.destroy(); upstream.destroy(); };
   let received = 0;
   let header = Buffer.alloc(0);  // the setup reply's first eight bytes
   let allowed = Infinity;        // known once they have come
@@ -26,13 +27,9 @@ const server = net.createServer((client) => {
     const pass = chunk.subarray(0, Math.max(0, allowed - received));
     received += chunk.length;
     if (pass.length) client.write(pass);
-    if (received >= allowed) {
-      client.destroy();
-      upstream.destroy();
-    }
+    if (received >= allowed) end();
   });
   client.on('data', (chunk) => upstream.write(chunk));
-  const end = () => { client.destroy(); upstream.destroy(); };
   client.on('error', end);
   upstream.on('error', end);
   client.on('close', end);

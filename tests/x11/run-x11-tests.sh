@@ -55,12 +55,17 @@ export LC_ALL=C.UTF-8
 
 # run OUT_PREFIX PROGRAM ARGS...: standard output, error and exit status into
 # OUT_PREFIX.out, .err and .status (RUN_STDOUT names another target for the
-# output). A run that hangs is ended after two minutes (status 124).
+# output, or is "closed" to start the program without one). A run that hangs
+# is ended after two minutes (status 124).
 run() {
   local out=$1 status=0
   shift
   : >"$out.out"
-  timeout 120 "$@" >"${RUN_STDOUT:-$out.out}" 2>"$out.err" </dev/null || status=$?
+  if [[ ${RUN_STDOUT:-} == closed ]]; then
+    timeout 120 "$@" >&- 2>"$out.err" </dev/null || status=$?
+  else
+    timeout 120 "$@" >"${RUN_STDOUT:-$out.out}" 2>"$out.err" </dev/null || status=$?
+  fi
   echo "$status" >"$out.status"
 }
 
@@ -191,12 +196,7 @@ check "pickscope without a game window prints windowNotFound" expect_run "$tmp/s
 check "pickscope without a game window writes no PNG file" no_png_written no-window
 # Started without standard output: the display connection must not take its
 # number, or the result would go to the X server.
-mkdir -p "$tmp/scan/closed-output"
-: >"$tmp/scan/closed-output.out"
-closed_status=0
-(cd "$tmp/scan/closed-output" && timeout 120 "$pickscope" >&- 2>"$tmp/scan/closed-output.err" </dev/null) ||
-  closed_status=$?
-echo "$closed_status" >"$tmp/scan/closed-output.status"
+RUN_STDOUT=closed scan closed-output
 check "pickscope started without standard output fails with status 101" \
   expect_run "$tmp/scan/closed-output" 101 '' '^pickscope: Failed to write standard output'
 DISPLAY=$(<"$tmp/cut.display") scan cut-connection
