@@ -81,6 +81,28 @@ struct ScoreReason {
   }
 };
 
+// The allocator of a reason map's entries. An entry holds nothing outside the
+// map's memory, so where that memory is an arena (any but the heap) it is
+// left undestroyed when the map lets go of it, and its lifetime ends with the
+// arena's blocks, freed at once: destroying the thousands of entries of a
+// call one by one would only walk memory that has long left every cache.
+template <class T>
+class EntryAllocator : public std::pmr::polymorphic_allocator<T> {
+ public:
+  EntryAllocator(std::pmr::memory_resource* memory) noexcept  // implicit, like polymorphic_allocator's
+      : std::pmr::polymorphic_allocator<T>(memory), destroys_(memory == std::pmr::new_delete_resource()) {}
+  template <class U>
+  EntryAllocator(const EntryAllocator<U>& other) noexcept : EntryAllocator(other.resource()) {}
+
+  template <class U>
+  void destroy(U* entry) {
+    if (destroys_) entry->~U();
+  }
+
+ private:
+  bool destroys_;
+};
+
 // A factor's reasons keyed by a text of the factor's choosing. Iterates in the
 // order keys were first inserted. A candidate usually gets a handful of
 // reasons per factor, which a scan finds sooner than a hash and without an
@@ -189,7 +211,7 @@ class ReasonMap {
     for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].key, i);
   }
 
-  std::pmr::vector<Entry> entries_;
+  std::vector<Entry, EntryAllocator<Entry>> entries_;
   // Made past kScanLimit entries. Held by pointer because most maps never
   // need it, and maps are made, moved (the factors' scores are ranked) and
   // destroyed thousands of times a call.
