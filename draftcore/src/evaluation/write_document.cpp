@@ -30,14 +30,51 @@ struct ShortestDigits {
   int point = 0;
 };
 
+// The eight decimal digits of v < 10^8, leading zeros included, as byte
+// values 0 to 9, the first digit in the lowest byte. Each step splits every
+// lane of the word at once (halves of four digits, pairs, digits) by a
+// multiplication and a shift, exact for the lane's range: a quarter of the
+// instructions of converting two digits at a time.
+std::uint64_t eight_digits(std::uint64_t v) {
+  std::uint64_t lanes = v / 10000 | (v % 10000) << 32;
+  const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Fu;  // lane / 100, lanes below 10^4
+  lanes = hundreds | (lanes - hundreds * 100) << 16;
+  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;  // lane / 10, lanes below 100
+  return tens | (lanes - tens * 10) << 8;
+}
+
+// Writes the digits of v (1 <= v < 10^17, the range of a double's shortest
+// significand) at `out` in groups of eight, the first without its leading
+// zeros; returns their count. Writes zeros past the digits up to the eighth
+// byte.
+int put_significand(char* out, std::uint64_t v) {
+  static_assert(std::endian::native == std::endian::little, "the first digit must store lowest");
+  constexpr std::uint64_t kGroup = 100000000;
+  constexpr std::uint64_t kAscii = 0x3030303030303030u;
+  const auto store = [](char* at, std::uint64_t bytes) { std::memcpy(at, &bytes, sizeof bytes); };
+  const std::uint64_t lead = v < kGroup ? v : v < kGroup * kGroup ? v / kGroup : v / (kGroup * kGroup);
+  const std::uint64_t lead_digits = eight_digits(lead);
+  const int leading_zeros = std::countr_zero(lead_digits) / 8;
+  store(out, (lead_digits + kAscii) >> (8 * leading_zeros));
+  int count = 8 - leading_zeros;
+  if (v >= kGroup * kGroup) {
+    store(out + count, eight_digits(v / kGroup % kGroup) + kAscii);
+    count += 8;
+  }
+  if (v >= kGroup) {
+    store(out + count, eight_digits(v % kGroup) + kAscii);
+    count += 8;
+  }
+  return count;
+}
+
 ShortestDigits shortest_digits(double v) {
   // Dragonbox gives the digits as an integer without trailing zeros and its
   // decimal exponent, several times faster than std::to_chars's scientific
   // text, which would then have to be taken apart again.
   ShortestDigits out;
   const auto decimal = jkj::dragonbox::to_decimal(v, jkj::dragonbox::policy::sign::ignore);
-  char* const end = std::to_chars(out.digits, out.digits + ShortestDigits::kMostDigits, decimal.significand).ptr;
-  out.count = static_cast<int>(end - out.digits);
+  out.count = put_significand(out.digits, decimal.significand);
   out.point = out.count + decimal.exponent;
   return out;
 }

@@ -68,7 +68,10 @@ std::string significant_digits(std::string_view text) {
 // neighbours get exactly the digits of general shortest conversion and read
 // back exactly.
 TEST(JsonNumber, FewDecimalsGetTheDigitsOfGeneralConversion) {
-  std::vector<std::uint64_t> numerators = {1, 5, 9, 10, 99, 100, 101, 12345, 99999, 100000, 4503599627370495,
+  // Digits are written in groups of eight: the groups' edges are among them.
+  std::vector<std::uint64_t> numerators = {1, 5, 9, 10, 99, 100, 101, 12345, 99999, 100000, 9999999, 10000000,
+                                           99999999, 100000000, 100000001, 123456789, 9999999999999999,
+                                           10000000000000000, 10000000000000001, 4503599627370495,
                                            1125899906842623, 1125899906842624, 1125899906842625, 9007199254740991};
   std::uint64_t state = 88172645463325252u;
   for (int i = 0; i < 2000; ++i) {
