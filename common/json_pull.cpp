@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -604,6 +605,56 @@ double PullReader::read_f64() {
 double PullReader::f64() { return read_f64<true>(); }
 
 void PullReader::skip_f64() { read_f64<false>(); }
+
+namespace {
+
+// The end of the number at p when it has the usual form of a member's value,
+// checked in the sixteen bytes at p at once: digits (no leading zero), a
+// point and digits or not, then the `,` or `}` after the member, before the
+// sixteenth byte. Null for any other form, which the full reading takes.
+// Such a number is below 10^15, so never out of range. SSE2, which every
+// x86-64 processor has.
+const char* compact_member_number_end(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed comparisons: bytes of 0x80 and above are below '0'.
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))));
+  const int whole = std::countr_one(digits);
+  if (whole == 0 || whole >= 15 || (p[0] == '0' && whole > 1)) return nullptr;
+  const char* end = p + whole;
+  if (*end == '.') {
+    const int fraction = std::countr_one(digits >> (whole + 1));
+    if (fraction == 0) return nullptr;
+    end += 1 + fraction;
+    if (end - p >= 16) return nullptr;
+  }
+  return *end == ',' || *end == '}' ? end : nullptr;
+}
+
+}  // namespace
+
+std::size_t PullReader::skip_number_members(std::span<const std::string_view> keys, std::size_t i) {
+  constexpr std::size_t kNumberBytes = 16;  // what compact_member_number_end reads
+  const char* at = cur_;
+  bool first = first_;
+  for (; i < keys.size(); ++i) {
+    const std::string_view key = keys[i];
+    const char* const quote = first ? at : at + 1;
+    const char* const value = quote + key.size() + 3;  // past `"key":`
+    if (key.empty() || end_ - quote < static_cast<std::ptrdiff_t>(key.size() + 3 + kNumberBytes)) break;
+    if ((!first && *at != ',') || *quote != '"' || value[-2] != '"' || value[-1] != ':' ||
+        !same_bytes(quote + 1, key.data(), key.size()))
+      break;
+    const char* const after = compact_member_number_end(value);
+    if (after == nullptr) break;
+    token_ = value;
+    at = after;
+    first = false;
+  }
+  cur_ = at;
+  first_ = first;
+  return i;
+}
 
 // Every number but the plain decimals, and every fault; apart from f64() so
 // that the plain decimals' road saves no registers for it.

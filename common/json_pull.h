@@ -15,6 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -102,6 +103,18 @@ class PullReader {
     }
     return next_key_in_full(expected);
   }
+
+  // Passes the members of the object being read whose keys are keys[i],
+  // keys[i + 1], ... in turn and whose values are plain decimals, checking
+  // the numbers without converting them, and returns the index of the first
+  // member it leaves: one whose key is not the next text (an empty text
+  // stops it too), or not in compact form (`,"key":0.52` with nothing
+  // between the parts), or with another kind of number. That member and
+  // the rest are then read by the other calls: whatever is passed here
+  // next_key and skip_f64 would have taken alike, and every fault is still
+  // found and placed by them. Win-rate rows whose rates are not kept read
+  // several times faster so.
+  std::size_t skip_number_members(std::span<const std::string_view> keys, std::size_t i);
 
   // Arrays: begin_array(), then next_element() until it returns false, reading
   // one value after each true.

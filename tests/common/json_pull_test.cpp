@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace json {
@@ -468,6 +469,57 @@ TEST(PullReader, ExpectedKeysMatchInEveryByteAtEveryLength) {
       }
     }
   }
+}
+
+// Passing number members takes only members that next_key and skip_f64
+// would take, and leaves the rest to them: the same members are read, and
+// the same faults found at the same places, with or without it.
+TEST(PullReader, PassingNumberMembersTakesWhatReadingWould) {
+  // An empty text stops the passing.
+  const std::vector<std::string_view> keys = {"a", "bb", "", "ccc", "Hero 12", "Keeper of the Light", "d"};
+  const auto members = [&](std::string_view object, bool passing) {
+    std::string found;
+    std::size_t passed_at_once = 0;
+    const ParseError error = error_of(object, [&](PullReader& in) {
+      in.begin_object();
+      for (std::size_t next = 0;;) {
+        if (passing) {
+          const std::size_t passed = in.skip_number_members(keys, next);
+          passed_at_once = std::max(passed_at_once, passed - next);
+          for (; next < passed; ++next) found += std::string(keys[next]) + ";";
+        }
+        std::optional<std::string_view> expected;
+        if (next < keys.size() && !keys[next].empty()) expected = keys[next];
+        const std::optional<PullReader::Key> key = in.next_key(expected);
+        if (!key) break;
+        found += std::string(key->text) + ";";
+        in.skip_f64();
+        next = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key->text) - keys.begin()) + 1;
+      }
+    });
+    return std::tuple{found, error.description(), passed_at_once};
+  };
+  // Padding behind the object gives the passing the bytes it looks at.
+  const std::string padding(24, ' ');
+  for (std::string_view object :
+       {R"({"a":0.5,"bb":12,"ccc":0.25,"Hero 12":1,"Keeper of the Light":0.1234567,"d":3})",
+        R"({"a":0,"bb":0.0001})", R"({"a":01,"bb":1})", R"({"a":0.,"bb":1})", R"({"a":.5})", R"({"a":1.5e3,"bb":2})",
+        R"({"a":-1,"bb":2})", R"({"a":1 ,"bb":2})", R"({"a": 1,"bb":2})", R"({ "a":1,"bb":2})",
+        R"({"a":1,"bb":2,})", R"({"a":1"bb":2})", R"({"bb":1,"a":2})", R"({"a":1,"a":2})",
+        R"({"a":12345678901234,"bb":123456789012345,"ccc":1})", R"({"a":0.1234567890123,"bb":1})",
+        R"({"a":1.5.5})", R"({"a":"x","bb":1})", R"({"a":null})", R"({"ab":1})", R"({"ab":1,"bb":2})",
+        R"({"a":1,"bb":2]})", R"({"a":1,"bb":2}x)", R"({"a":1,"bb")", R"({"a":1)"}) {
+    for (const std::string& text : {std::string(object), std::string(object) + padding}) {
+      const auto [passing, passing_error, passed_at_once] = members(text, true);
+      const auto [reading, reading_error, unused] = members(text, false);
+      EXPECT_EQ(passing, reading) << text;
+      EXPECT_EQ(passing_error, reading_error) << text;
+    }
+  }
+  // The usual form is passed a run at a time: "a" and "bb", then "Hero 12"
+  // to "d" after "ccc", which the empty text left to next_key.
+  const std::string table = R"({"a":0.5,"bb":12,"ccc":0.25,"Hero 12":1,"Keeper of the Light":0.1234567,"d":3})" + padding;
+  EXPECT_EQ(std::get<2>(members(table, true)), 3u);
 }
 
 TEST(PullReader, TextsThatStringsHoldWithoutEscapes) {

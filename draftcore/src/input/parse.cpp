@@ -193,15 +193,21 @@ template <PairTable Table>
 void read_pair_table(PullReader& in, InputPayload& out) {
   WinRates& rates = out.win_rates;
   std::vector<WinRates::Entry> row;
+  std::vector<std::string_view> skipped;  // the keys of rates not kept, by number
   std::uint32_t hero = 0;
   in.begin_object();
   while (std::optional<std::string_view> hero_key = in.next_key()) {
     hero = rates.intern(*hero_key, hero + 1);
+    rates.skipped_keys(skipped);
     in.begin_object();
     // Rows usually name the heroes in the order of the first: the name after
-    // the previous one's is looked for first, and found without hashing. A
-    // rate not kept is still read, so that a fault in it is reported.
-    for (std::uint32_t next = 0; std::optional<PullReader::Key> key = in.next_key(rates.plain_name(next));) {
+    // the previous one's is looked for first, and found without hashing, and
+    // a run of rates not kept is passed in one call. A rate not kept is still
+    // read, so that a fault in it is reported.
+    for (std::uint32_t next = 0;;) {
+      next = static_cast<std::uint32_t>(in.skip_number_members(skipped, next));
+      const std::optional<PullReader::Key> key = in.next_key(rates.plain_name(next));
+      if (!key) break;
       const std::uint32_t other = key->expected ? next : rates.intern(key->text);
       if (rates.keeps(other)) {
         row.push_back({other, in.f64()});

@@ -31,6 +31,13 @@ void WinRates::add_picks(const std::vector<std::string>& team) {
   ++teams_told_;
 }
 
+void WinRates::skipped_keys(std::vector<std::string_view>& keys) const {
+  for (auto number = static_cast<std::uint32_t>(keys.size()); number < names_.size(); ++number) {
+    const Name& name = names_[number];
+    keys.push_back(name.plain && !keeps(number) ? std::string_view(*name.text) : std::string_view());
+  }
+}
+
 void WinRates::set_row(PairTable table, std::uint32_t hero, std::vector<Entry> entries) {
   // Rows usually list the heroes in the order the first row did, which is
   // the numbering order: strictly increasing, nothing to sort or drop.

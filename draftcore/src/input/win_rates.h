@@ -47,6 +47,12 @@ class WinRates {
   // Whether rows read now keep their entry for the name of number `other`.
   bool keeps(std::uint32_t other) const { return teams_told_ < 2 || names_[other].picked; }
 
+  // Brings `keys` up to every name numbered so far: by number, the name's
+  // text where rows read now skip its rate and a JSON key holds it without
+  // escapes, else an empty text. A reader passes runs of such rates at once
+  // (json::PullReader::skip_number_members).
+  void skipped_keys(std::vector<std::string_view>& keys) const;
+
   // Replaces the row of `hero` in `table`; of several entries for one other
   // hero the last counts.
   void set_row(PairTable table, std::uint32_t hero, std::vector<Entry> entries);
