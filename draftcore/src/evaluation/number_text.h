@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace draftcore {
@@ -17,7 +18,7 @@ struct NumberText {
 };
 
 // The two ways a factor writes its points into a sentence.
-enum class PointsFormat {
+enum class PointsFormat : std::uint8_t {
   Short,      // points_text: two decimals at most, trailing zeros dropped
   TwoDecimals // exactly two decimals
 };

@@ -1,8 +1,11 @@
 // The interface every scoring factor implements, and the records it returns.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <memory_resource>
 #include <optional>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "evaluation/analysis.h"
+#include "evaluation/arena_array.h"
 #include "evaluation/number_text.h"
 #include "input/lookups.h"
 #include "input/name_map.h"
@@ -25,40 +29,87 @@ namespace draftcore {
 // written their sentences, so the digits are written from point_shift, in the
 // factor's format, when the sentence is shown.
 struct PointsSlot {
-  std::size_t offset = 0;
+  std::uint32_t offset = 0;  // a sentence is an ArenaText, counted in 32 bits
   PointsFormat format = PointsFormat::Short;
   bool shown = false;  // whether the sentence shows points at all
 };
 
+// Names joined by ", ", as one part of a text (see append_parts).
+template <class Names>
+struct Joined {
+  const Names& names;
+};
+template <class Names>
+Joined<Names> joined(const Names& names) {
+  return {names};
+}
+
+inline std::size_t part_size(std::string_view text) { return text.size(); }
+template <class Names>
+std::size_t part_size(const Joined<Names>& part) {
+  std::size_t size = part.names.empty() ? 0 : 2 * (std::size(part.names) - 1);
+  for (std::string_view name : part.names) size += name.size();
+  return size;
+}
+
+inline char* put_part(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+template <class Names>
+char* put_part(char* out, const Joined<Names>& part) {
+  bool first = true;
+  for (std::string_view name : part.names) {
+    if (!first) out = put_part(out, ", ");
+    first = false;
+    out = put_part(out, name);
+  }
+  return out;
+}
+
+// Text in an arena, written by appending parts: texts (whatever converts to a
+// string_view) and joined name lists.
+class ArenaText {
+ public:
+  explicit ArenaText(std::pmr::memory_resource* memory) : chars_(memory) {}
+
+  // The parts one after another, with room made at most once.
+  template <class... Parts>
+  void append(const Parts&... parts) {
+    char* out = chars_.extend((part_size(parts) + ... + 0));
+    ((out = put_part(out, parts)), ...);
+  }
+  void clear() { chars_.clear(); }
+  std::size_t size() const { return chars_.size(); }
+  operator std::string_view() const { return {chars_.data(), chars_.size()}; }
+
+ private:
+  ArenaArray<char> chars_;
+};
+
 // The names a reason credits, viewed where they stand: in the payload, the
 // draft's analysis or the factors' constants, which outlive the document.
-using ContributorList = std::pmr::vector<std::string_view>;
+using ContributorList = ArenaArray<std::string_view>;
 
-// A reason's texts and lists live in the memory its map was made with: one
-// call makes thousands of reasons, each with a sentence, a label and usually
-// a list of names, and taking all of them from the call's arena instead of
-// the heap saves an allocation and a free apiece.
+// A reason lives in the memory of its map, which outlives it: one call makes
+// thousands, each with a sentence and usually a list of names, all taken from
+// the call's arena and freed with it.
 struct ScoreReason {
   ScoreReason(double shift, std::pmr::memory_resource* memory)
-      : point_shift(shift),
-        friendly_contributors(memory),
-        enemy_contributors(memory),
-        label_string(memory),
-        display_string(memory) {}
+      : point_shift(shift), friendly_contributors(memory), enemy_contributors(memory), display_string(memory) {}
 
   double point_shift = 0.0;
   ContributorList friendly_contributors;
   ContributorList enemy_contributors;
-  std::pmr::string label_string;
-  std::pmr::string display_string;
+  // Text that outlives the document: mostly the reason's key, else one of the
+  // map's texts or a constant.
+  std::string_view label_string;
+  ArenaText display_string;
   PointsSlot points;
 
   // Marks the place of the points in display_string, to be shown in `format`.
   // `shown` is the number as the factor means it: a negative one gets its "-"
   // here; the digits are those of |point_shift| (rescaling keeps the sign).
   void append_points(double shown, PointsFormat format) {
-    if (std::signbit(shown)) display_string += '-';
-    points = {display_string.size(), format, true};
+    if (std::signbit(shown)) display_string.append("-");
+    points = {static_cast<std::uint32_t>(display_string.size()), format, true};
   }
 
   // The digits a sentence that shows points shows: those of the points as
@@ -67,85 +118,59 @@ struct ScoreReason {
 
   // The sentence as shown: display_string with the points' digits in place.
   std::string sentence() const {
-    std::string text(display_string);
+    std::string text(std::string_view{display_string});
     if (points.shown) text.insert(points.offset, std::string_view(shown_points()));
     return text;
   }
 
-  // Appends literal text pieces to display_string, growing it at most once.
+  // Appends the parts to display_string, growing it at most once.
   template <class... Parts>
   void append(const Parts&... parts) {
-    const std::size_t size = display_string.size() + (std::string_view(parts).size() + ... + 0);
-    if (size > display_string.capacity()) display_string.reserve(size);
-    (display_string.append(std::string_view(parts)), ...);
+    display_string.append(parts...);
   }
-};
-
-// The allocator of a reason map's entries. An entry holds nothing outside the
-// map's memory, so where that memory is an arena (any but the heap) it is
-// left undestroyed when the map lets go of it, and its lifetime ends with the
-// arena's blocks, freed at once: destroying the thousands of entries of a
-// call one by one would only walk memory that has long left every cache.
-template <class T>
-class EntryAllocator : public std::pmr::polymorphic_allocator<T> {
- public:
-  EntryAllocator(std::pmr::memory_resource* memory) noexcept  // implicit, like polymorphic_allocator's
-      : std::pmr::polymorphic_allocator<T>(memory), destroys_(memory == std::pmr::new_delete_resource()) {}
-  template <class U>
-  EntryAllocator(const EntryAllocator<U>& other) noexcept : EntryAllocator(other.resource()) {}
-
-  template <class U>
-  void destroy(U* entry) {
-    if (destroys_) entry->~U();
-  }
-
- private:
-  bool destroys_;
 };
 
 // A factor's reasons keyed by a text of the factor's choosing. Iterates in the
 // order keys were first inserted. A candidate usually gets a handful of
 // reasons per factor, which a scan finds sooner than a hash and without an
 // allocation per key; past kScanLimit keys, lookups are hashed.
+//
+// A map, its keys and its reasons live in its memory: the call's arena when
+// scoring, or an arena of its own. Nothing in it is destroyed one by one,
+// texts never move (keys and labels are views of them), and moving a map
+// hands its memory over with its entries.
 class ReasonMap {
  public:
   struct Entry {
-    Entry(std::pmr::string&& k, double point_shift, std::pmr::memory_resource* memory)
-        : key(std::move(k), memory), reason(point_shift, memory) {}
+    Entry(std::string_view k, ScoreReason&& r) : key(k), reason(std::move(r)) {}
 
-    std::pmr::string key;
+    std::string_view key;  // one of the map's texts
     ScoreReason reason;
   };
 
   static constexpr std::size_t kScanLimit = 8;
   static constexpr std::size_t kFirstRoom = 5;
 
-  // The map, its keys and its reasons live in `memory`, which must outlive
-  // them; the call's arena when scoring, the heap by default.
-  explicit ReasonMap(std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) : entries_(memory) {}
+  // A map in `memory`, which must outlive it, or in an arena of its own.
+  explicit ReasonMap(std::pmr::memory_resource* memory = nullptr)
+      : own_memory_(memory ? nullptr : std::make_unique<std::pmr::monotonic_buffer_resource>()),
+        memory_(memory ? memory : own_memory_.get()),
+        entries_(memory_) {}
   ReasonMap(ReasonMap&&) noexcept = default;
-  ReasonMap& operator=(ReasonMap&& other) {
-    const bool same_memory = *memory() == *other.memory();
-    entries_ = std::move(other.entries_);
-    index_ = std::move(other.index_);
-    // Into other memory the entries are made anew, short keys inside them,
-    // so the index must view the new ones.
-    if (index_ && !same_memory) reindex();
-    return *this;
-  }
-  // The index holds views of the keys, so a copy would dangle.
-  ReasonMap(const ReasonMap&) = delete;
-  ReasonMap& operator=(const ReasonMap&) = delete;
+  ReasonMap& operator=(ReasonMap&&) noexcept = default;
 
-  std::pmr::memory_resource* memory() const { return entries_.get_allocator().resource(); }
+  std::pmr::memory_resource* memory() const { return memory_; }
 
-  // The parts written one after another in the map's memory: a key, say.
+  // The parts written one after another in the map's memory, where they stay
+  // as long as the map: a key, say.
   template <class... Parts>
-  std::pmr::string text(const Parts&... parts) const {
-    std::pmr::string text(memory());
-    text.reserve((std::string_view(parts).size() + ... + 0));
-    (text.append(std::string_view(parts)), ...);
-    return text;
+  std::string_view text(const Parts&... parts) const {
+    const std::size_t size = (part_size(parts) + ... + 0);
+    if (size == 0) return {};
+    char* const start = static_cast<char*>(memory_->allocate(size, 1));
+    char* out = start;
+    ((out = put_part(out, parts)), ...);
+    return {start, size};
   }
 
   // The place of the reason under `key` in insertion order, if there is one.
@@ -167,32 +192,31 @@ class ReasonMap {
   // The reason at `position` in insertion order.
   ScoreReason& operator[](std::size_t position) { return entries_[position].reason; }
 
-  // A new reason of `point_shift` points and nothing else under `key`, in
-  // place of the one there, if any, or else after the others.
-  ScoreReason& insert_or_assign(std::pmr::string key, double point_shift) {
-    if (ScoreReason* existing = find(key)) return *existing = ScoreReason(point_shift, memory());
+  // A new reason of `point_shift` points and nothing else under `key`, one of
+  // this map's texts (text()), in place of the one there, if any, or else
+  // after the others.
+  ScoreReason& insert_or_assign(std::string_view key, double point_shift) {
+    if (ScoreReason* existing = find(key)) return *existing = ScoreReason(point_shift, memory_);
     // Most factors give a candidate a few reasons, the pairwise ones one per
     // member of a team of five: room for them is made at once rather than by
     // doubling from one, which moved every reason up to three times.
     if (entries_.empty()) entries_.reserve(kFirstRoom);
-    const bool relocates = entries_.size() == entries_.capacity();
-    entries_.emplace_back(std::move(key), point_shift, memory());
-    if (entries_.size() > kScanLimit) {
-      if (relocates || !index_) {
-        reindex();
-      } else {
-        index_->emplace(entries_.back().key, entries_.size() - 1);
-      }
+    Entry& entry = entries_.emplace_back(key, ScoreReason(point_shift, memory_));
+    if (index_) {
+      index_->emplace(entry.key, entries_.size() - 1);
+    } else if (entries_.size() > kScanLimit) {
+      index_ = std::make_unique<std::unordered_map<std::string_view, std::size_t, NameHash>>();
+      for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].key, i);
     }
-    return entries_.back().reason;
+    return entry.reason;
   }
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  auto begin() { return entries_.begin(); }
-  auto end() { return entries_.end(); }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
+  Entry* begin() { return entries_.begin(); }
+  Entry* end() { return entries_.end(); }
+  const Entry* begin() const { return entries_.begin(); }
+  const Entry* end() const { return entries_.end(); }
 
   // Sum of the reasons' points in insertion order, starting from 0.0.
   double total() const {
@@ -202,16 +226,9 @@ class ReasonMap {
   }
 
  private:
-  void reindex() {
-    if (index_) {
-      index_->clear();
-    } else {
-      index_ = std::make_unique<std::unordered_map<std::string_view, std::size_t, NameHash>>();
-    }
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].key, i);
-  }
-
-  std::vector<Entry, EntryAllocator<Entry>> entries_;
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> own_memory_;  // when made without memory
+  std::pmr::memory_resource* memory_;
+  ArenaArray<Entry> entries_;
   // Made past kScanLimit entries. Held by pointer because most maps never
   // need it, and maps are made, moved (the factors' scores are ranked) and
   // destroyed thousands of times a call.
@@ -231,7 +248,7 @@ struct FactorScore {
 struct ScoringContext {
   const WinRates& rates;
   WarningLog& warnings;
-  std::pmr::memory_resource* memory = std::pmr::new_delete_resource();
+  std::pmr::memory_resource* memory = nullptr;  // null: each map makes an arena of its own
 
   double solo_win_rate(std::string_view name) const { return draftcore::solo_win_rate(rates, name, warnings); }
 };

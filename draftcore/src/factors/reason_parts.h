@@ -1,5 +1,5 @@
-// Small pieces the factors build their reasons from: key texts, joined name
-// lists and the merging of contributor lists.
+// Small pieces the factors build their reasons from: stand-ins, labelled
+// reasons and the merging of contributor lists.
 #pragma once
 
 #include <algorithm>
@@ -18,15 +18,6 @@
 
 namespace draftcore {
 
-// Appends the names to `out`, separated by ", ".
-template <class Text, class Names>
-void append_joined(Text& out, const Names& names) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out.append(", ");
-    out.append(names[i]);
-  }
-}
-
 // Who an entry without heroes stands for.
 enum class StandIn { Enemy, Team, Default };
 
@@ -39,12 +30,11 @@ inline std::span<const std::string> heroes_or(const Tag& tag, StandIn who) {
   return std::span<const std::string>(&kStandIns[static_cast<std::size_t>(who)], 1);
 }
 
-// A new reason of `point_shift` points whose label_string is its key, in
-// place of the one under that key, if any.
-inline ScoreReason& add_labelled(ReasonMap& reasons, std::pmr::string key, double point_shift) {
-  std::pmr::string label(key, reasons.memory());
-  ScoreReason& reason = reasons.insert_or_assign(std::move(key), point_shift);
-  reason.label_string = std::move(label);
+// A new reason of `point_shift` points whose label_string is its key (one of
+// the map's texts), in place of the one under that key, if any.
+inline ScoreReason& add_labelled(ReasonMap& reasons, std::string_view key, double point_shift) {
+  ScoreReason& reason = reasons.insert_or_assign(key, point_shift);
+  reason.label_string = key;
   return reason;
 }
 

@@ -45,7 +45,7 @@ FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, dou
         continue;
       }
       if (rule.own_team && names(entry, candidate.name)) continue;
-      std::pmr::string key = reasons.text("providing ", provided.tag_name, rule.key_suffix);
+      const std::string_view key = reasons.text("providing ", provided.tag_name, rule.key_suffix);
       const std::span<const std::string> heroes = heroes_or(entry, rule.anonymous);
       into = reasons.position(key);
       if (into) {
@@ -55,7 +55,7 @@ FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, dou
         continue;
       }
       into = reasons.size();
-      ScoreReason& reason = add_labelled(reasons, std::move(key), points);
+      ScoreReason& reason = add_labelled(reasons, key, points);
       (reason.*served).assign(heroes.begin(), heroes.end());
       if (!rule.own_team) reason.friendly_contributors.emplace_back(candidate.name);
     }
@@ -64,11 +64,10 @@ FactorScore score_provisions(FactorScore score, const HeroDetail& candidate, dou
   // and the key's suffix.
   for (ReasonMap::Entry& entry : reasons) {
     ScoreReason& reason = entry.reason;
-    const std::string_view providing = std::string_view(entry.key).substr(0, entry.key.size() - rule.key_suffix.size());
+    const std::string_view providing = entry.key.substr(0, entry.key.size() - rule.key_suffix.size());
     reason.append("Gains ");
     reason.append_points(reason.point_shift, PointsFormat::Short);
-    reason.append(" point(s) for ", providing, rule.relation);
-    append_joined(reason.display_string, reason.*served);
+    reason.append(" point(s) for ", providing, rule.relation, joined(reason.*served));
   }
   score.raw_score = reasons.total();
   return score;
@@ -104,12 +103,12 @@ FactorScore UnsupportedByTeam::compute(const HeroDetail& candidate, const InputP
     if (!(deficit > 0.0)) continue;
     const double loss = deficit * 4.0 * w;
     ReasonMap& reasons = score.score_reasons;
-    std::pmr::string key = reasons.text("unmet ", required.tag_name);
+    const std::string_view key = reasons.text("unmet ", required.tag_name);
     ScoreReason* reason = reasons.find(key);
     if (reason) {
       reason->point_shift -= loss;
     } else {
-      reason = &add_labelled(reasons, std::move(key), -loss);
+      reason = &add_labelled(reasons, key, -loss);
     }
     reason->display_string.clear();
     reason->append("Loses ");
@@ -137,9 +136,7 @@ FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const I
         continue;
       }
       const std::span<const std::string> providers = heroes_or(analysis.enemy.raw_provides[at], StandIn::Enemy);
-      std::pmr::string key = reasons.text("Enemy ");
-      append_joined(key, providers);
-      key.append(" has counter ").append(counter.tag_name);
+      const std::string_view key = reasons.text("Enemy ", joined(providers), " has counter ", counter.tag_name);
       // The key holds the names, so a merge only meets the same tag from the
       // same joined names.
       into = reasons.position(key);
@@ -152,7 +149,7 @@ FactorScore EnemyCounterProvisions::compute(const HeroDetail& candidate, const I
       }
       into = reasons.size();
       const double shift = -static_cast<double>(providers.size()) * per_hero;
-      add_labelled(reasons, std::move(key), shift).enemy_contributors.assign(providers.begin(), providers.end());
+      add_labelled(reasons, key, shift).enemy_contributors.assign(providers.begin(), providers.end());
       merged.push_back(false);
     }
   }

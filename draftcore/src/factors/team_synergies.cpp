@@ -26,7 +26,7 @@ FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPaylo
         continue;
       }
       const std::span<const std::string> providers = heroes_or(provision, StandIn::Default);
-      std::pmr::string key = reasons.text("team provides ", required.tag_name);
+      const std::string_view key = reasons.text("team provides ", required.tag_name);
       into = reasons.position(key);
       if (into) {
         // The tag is worth the bonus once however many heroes provide it.
@@ -35,7 +35,7 @@ FactorScore TeamSynergies::compute(const HeroDetail& candidate, const InputPaylo
         continue;
       }
       into = reasons.size();
-      add_labelled(reasons, std::move(key), bonus).friendly_contributors.assign(providers.begin(), providers.end());
+      add_labelled(reasons, key, bonus).friendly_contributors.assign(providers.begin(), providers.end());
       merged.push_back(false);
     }
   }

@@ -230,10 +230,7 @@ TEST(Evaluate, GameWinRateAgainstTheEnemyMembers) {
 TEST(ReasonMap, FindsReplacesAndKeepsOrderOnBothSidesOfTheScanLimit) {
   ReasonMap reasons;
   const std::size_t count = 3 * ReasonMap::kScanLimit;
-  // Short keys live inside the string, so relocating the entries moves them.
-  const auto key = [](std::size_t i) {
-    return (i % 2 == 0 ? "k" : "a much longer key, held on the heap, ") + std::to_string(i);
-  };
+  const auto key = [](std::size_t i) { return (i % 2 == 0 ? "k" : "a much longer key ") + std::to_string(i); };
   for (std::size_t i = 0; i < count; ++i) {
     reasons.insert_or_assign(reasons.text(key(i)), static_cast<double>(i));
     for (std::size_t j = 0; j <= i; ++j) {
@@ -253,9 +250,8 @@ TEST(ReasonMap, FindsReplacesAndKeepsOrderOnBothSidesOfTheScanLimit) {
   }
 }
 
-// Moved into a map of other memory, the entries are made anew there; the
-// index must follow them rather than view the old ones (short keys live
-// inside the entries).
+// A map moved into one of other memory hands its memory over with its
+// entries: every key is still found, the hashed ones included.
 TEST(ReasonMap, FindsEveryKeyAfterMovingIntoOtherMemory) {
   const auto key = [](std::size_t i) { return "key " + std::to_string(i); };
   const std::size_t count = 2 * ReasonMap::kScanLimit;

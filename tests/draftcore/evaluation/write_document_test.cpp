@@ -163,7 +163,7 @@ TEST(WriteDocument, CandidateWithEveryFieldInOrder) {
   ScoreReason& reason = reasons.insert_or_assign(reasons.text("countered by Lina"), -0.0);
   reason.enemy_contributors.emplace_back("Lina");
   reason.label_string = "countered by Lina";
-  reason.display_string = "Loses 0 as countered by Lina";
+  reason.append("Loses 0 as countered by Lina");
 
   EvaluationDocument document;
   HeroEvaluation evaluation;
