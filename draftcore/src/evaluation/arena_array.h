@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <memory_resource>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+
+#include "evaluation/arena.h"
 
 namespace draftcore {
 
@@ -28,7 +29,7 @@ namespace draftcore {
 template <class T>
 class ArenaArray {
  public:
-  explicit ArenaArray(std::pmr::memory_resource* memory) noexcept : memory_(memory) {}
+  explicit ArenaArray(Arena* memory) noexcept : memory_(memory) {}
   ArenaArray(ArenaArray&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)),
         size_(std::exchange(other.size_, 0)),
@@ -44,7 +45,7 @@ class ArenaArray {
   ArenaArray(const ArenaArray&) = delete;
   ArenaArray& operator=(const ArenaArray&) = delete;
 
-  std::pmr::memory_resource* memory() const { return memory_; }
+  Arena* memory() const { return memory_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   T* data() { return data_; }
@@ -113,7 +114,7 @@ class ArenaArray {
   T* data_ = nullptr;
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = 0;
-  std::pmr::memory_resource* memory_;
+  Arena* memory_;
 };
 
 }  // namespace draftcore

@@ -6,8 +6,8 @@
 namespace draftcore {
 namespace {
 
-// The arena's first block; each next one is larger (half as large again in
-// libstdc++), and a draft of 125 heroes takes about 2 MB.
+// The arena's first block; each next one is twice as large, and a draft of
+// 125 heroes takes about 700 KB.
 constexpr std::size_t kFirstArenaBlock = 64 * 1024;
 
 // Mean rate of the candidate against the enemy members; 0.5 without a row or
@@ -98,7 +98,7 @@ EvaluationDocument evaluate(const InputPayload& payload, std::span<const Scorer*
                             WarningLog& log) {
   EvaluationDocument document;
   document.teams = analyse_draft(payload, log);
-  document.reasons_memory = std::make_unique<std::pmr::monotonic_buffer_resource>(kFirstArenaBlock);
+  document.reasons_memory = std::make_unique<Arena>(kFirstArenaBlock);
   const ScoringContext context{payload.win_rates, log, document.reasons_memory.get()};
 
   document.heroes.reserve(payload.hero_configs.size());

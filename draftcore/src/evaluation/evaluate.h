@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <memory_resource>
 #include <span>
 #include <vector>
 
@@ -25,7 +24,7 @@ struct HeroEvaluation {
 struct EvaluationDocument {
   // The arena the reasons are made in, freed at once with the document.
   // Declared first, so that it outlives them.
-  std::unique_ptr<std::pmr::monotonic_buffer_resource> reasons_memory;
+  std::unique_ptr<Arena> reasons_memory;
   std::vector<HeroEvaluation> heroes;
   DraftAnalysis teams;
 };

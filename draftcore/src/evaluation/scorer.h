@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +67,7 @@ char* put_part(char* out, const Joined<Names>& part) {
 // string_view) and joined name lists.
 class ArenaText {
  public:
-  explicit ArenaText(std::pmr::memory_resource* memory) : chars_(memory) {}
+  explicit ArenaText(Arena* memory) : chars_(memory) {}
 
   // The parts one after another, with room made at most once.
   template <class... Parts>
@@ -92,7 +91,7 @@ using ContributorList = ArenaArray<std::string_view>;
 // thousands, each with a sentence and usually a list of names, all taken from
 // the call's arena and freed with it.
 struct ScoreReason {
-  ScoreReason(double shift, std::pmr::memory_resource* memory)
+  ScoreReason(double shift, Arena* memory)
       : point_shift(shift), friendly_contributors(memory), enemy_contributors(memory), display_string(memory) {}
 
   double point_shift = 0.0;
@@ -152,14 +151,14 @@ class ReasonMap {
   static constexpr std::size_t kFirstRoom = 2;
 
   // A map in `memory`, which must outlive it, or in an arena of its own.
-  explicit ReasonMap(std::pmr::memory_resource* memory = nullptr)
-      : own_memory_(memory ? nullptr : std::make_unique<std::pmr::monotonic_buffer_resource>()),
+  explicit ReasonMap(Arena* memory = nullptr)
+      : own_memory_(memory ? nullptr : std::make_unique<Arena>()),
         memory_(memory ? memory : own_memory_.get()),
         entries_(memory_) {}
   ReasonMap(ReasonMap&&) noexcept = default;
   ReasonMap& operator=(ReasonMap&&) noexcept = default;
 
-  std::pmr::memory_resource* memory() const { return memory_; }
+  Arena* memory() const { return memory_; }
 
   // The parts written one after another in the map's memory, where they stay
   // as long as the map: a key, say.
@@ -227,8 +226,8 @@ class ReasonMap {
   }
 
  private:
-  std::unique_ptr<std::pmr::monotonic_buffer_resource> own_memory_;  // when made without memory
-  std::pmr::memory_resource* memory_;
+  std::unique_ptr<Arena> own_memory_;  // when made without memory
+  Arena* memory_;
   ArenaArray<Entry> entries_;
   // Made past kScanLimit entries. Held by pointer because most maps never
   // need it, and maps are made, moved (the factors' scores are ranked) and
@@ -249,7 +248,7 @@ struct FactorScore {
 struct ScoringContext {
   const WinRates& rates;
   WarningLog& warnings;
-  std::pmr::memory_resource* memory = nullptr;  // null: each map makes an arena of its own
+  Arena* memory = nullptr;  // null: each map makes an arena of its own
 
   double solo_win_rate(std::string_view name) const { return draftcore::solo_win_rate(rates, name, warnings); }
 };

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <map>
-#include <memory_resource>
 
 #include "draftcore/win_rate_lists.h"
 
@@ -255,7 +254,7 @@ TEST(ReasonMap, FindsReplacesAndKeepsOrderOnBothSidesOfTheScanLimit) {
 TEST(ReasonMap, FindsEveryKeyAfterMovingIntoOtherMemory) {
   const auto key = [](std::size_t i) { return "key " + std::to_string(i); };
   const std::size_t count = 2 * ReasonMap::kScanLimit;
-  std::pmr::monotonic_buffer_resource arena;
+  Arena arena;
   ReasonMap moved(&arena);
   {
     ReasonMap reasons;

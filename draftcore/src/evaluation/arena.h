@@ -1,0 +1,39 @@
+// Memory handed out in order and freed all at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace draftcore {
+
+// What std::pmr::monotonic_buffer_resource does, with the common case inline:
+// a call makes some 14,000 small pieces of its reasons, and the library's
+// virtual, out-of-line allocation cost about as much as making them. Blocks
+// come from operator new, each at least twice the one before.
+class Arena {
+ public:
+  explicit Arena(std::size_t first_block = 4096) noexcept : next_block_(first_block) {}
+  ~Arena();
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+
+  // `size` bytes aligned to `alignment`, a power of two no greater than that
+  // of std::max_align_t.
+  void* allocate(std::size_t size, std::size_t alignment) {
+    const std::uintptr_t at = (next_ + (alignment - 1)) & ~std::uintptr_t{alignment - 1};
+    if (at > end_ || size > end_ - at) return allocate_in_new_block(size);
+    next_ = at + size;
+    return reinterpret_cast<void*>(at);
+  }
+
+ private:
+  struct Block;
+  void* allocate_in_new_block(std::size_t size);
+
+  Block* last_ = nullptr;  // the blocks, newest first
+  std::uintptr_t next_ = 0;
+  std::uintptr_t end_ = 0;
+  std::size_t next_block_;
+};
+
+}  // namespace draftcore
