@@ -68,29 +68,46 @@ void rescale(std::vector<HeroEvaluation>& heroes) {
 
   std::vector<std::string_view> ids;
   for (const FactorScore& score : heroes.front().scoring) ids.push_back(score.id);
+  const std::size_t factors = ids.size();
 
-  std::vector<FactorScore*> scores;
-  for (std::string_view id : ids) {
-    scores.clear();
-    for (HeroEvaluation& evaluation : heroes)
-      if (FactorScore* score = find_factor(evaluation, id)) scores.push_back(score);
+  // Every candidate's score of every factor, candidate by candidate, so that
+  // the reasons are then scaled in the order they lie in memory.
+  std::vector<FactorScore*> scores(heroes.size() * factors);
+  for (std::size_t c = 0; c < heroes.size(); ++c)
+    for (std::size_t f = 0; f < factors; ++f) scores[c * factors + f] = find_factor(heroes[c], ids[f]);
 
-    const double n = static_cast<double>(scores.size());
+  struct Scale {
+    double sd;
+    double by;
+  };
+  std::vector<Scale> scales(factors);
+  for (std::size_t f = 0; f < factors; ++f) {
+    double n = 0.0;
     double mean = 0.0;
-    for (const FactorScore* score : scores) mean += score->raw_score;
+    for (std::size_t c = 0; c < heroes.size(); ++c) {
+      if (const FactorScore* score = scores[c * factors + f]) {
+        mean += score->raw_score;
+        n += 1.0;
+      }
+    }
     mean /= n;
     double variance = 0.0;
-    for (const FactorScore* score : scores) variance += (score->raw_score - mean) * (score->raw_score - mean);
+    for (std::size_t c = 0; c < heroes.size(); ++c)
+      if (const FactorScore* score = scores[c * factors + f])
+        variance += (score->raw_score - mean) * (score->raw_score - mean);
     const double sd = std::sqrt(variance / n);
-    const double scale = std::max(sd, 2.0);
+    scales[f] = {sd, std::max(sd, 2.0)};
+  }
 
-    for (FactorScore* score : scores) {
-      const double x = score->raw_score;
-      const double y = sd < 1e-10 ? 0.0 : x / scale;
-      const double ratio = std::fabs(x) > 1e-12 ? y / x : 0.0;
-      score->raw_score = y;
-      for (ReasonMap::Entry& entry : score->score_reasons) entry.reason.point_shift *= ratio;
-    }
+  for (std::size_t at = 0; at < scores.size(); ++at) {
+    FactorScore* const score = scores[at];
+    if (score == nullptr) continue;
+    const Scale& scale = scales[at % factors];
+    const double x = score->raw_score;
+    const double y = scale.sd < 1e-10 ? 0.0 : x / scale.by;
+    const double ratio = std::fabs(x) > 1e-12 ? y / x : 0.0;
+    score->raw_score = y;
+    for (ReasonMap::Entry& entry : score->score_reasons) entry.reason.point_shift *= ratio;
   }
 }
 
