@@ -18,12 +18,6 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // The value of a decimal digit; 10 or more for any other byte.
 constexpr unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
-// Tokens mostly follow each other without white space: one comparison rules
-// out every byte above the space.
-constexpr bool is_whitespace(char c) {
-  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
-}
-
 // Bytes that a string holds as they stand: printable ASCII but the quote and
 // the backslash. Everything else needs a closer look.
 constexpr std::array<bool, 256> kPlainStringByte = [] {
@@ -222,14 +216,8 @@ bool PullReader::null() {
   return true;
 }
 
-void PullReader::enter_container() {
-  if (++depth_ > kMaxDepth) fail_at(cur_, "recursion limit exceeded");
-  ++cur_;
-  first_ = true;
-}
-
-void PullReader::begin_object() {
-  if (peek() != ValueKind::Object) fail_type("a map");
+void PullReader::begin_container_in_full(ValueKind kind) {
+  if (peek() != kind) fail_type(kind == ValueKind::Object ? "a map" : "a sequence");
   enter_container();
 }
 
@@ -240,9 +228,7 @@ bool PullReader::key_ahead() {
   skip_whitespace();
   if (cur_ == end_) fail_at(cur_, kEofInObject);
   if (*cur_ == '}') {
-    token_ = cur_++;
-    --depth_;
-    first_ = false;
+    leave_container();
     return false;
   }
   if (!first_) {
@@ -287,19 +273,12 @@ std::optional<PullReader::Key> PullReader::next_key_in_full(std::optional<std::s
   return Key{key, false};
 }
 
-void PullReader::begin_array() {
-  if (peek() != ValueKind::Array) fail_type("a sequence");
-  enter_container();
-}
-
-bool PullReader::next_element() {
+bool PullReader::next_element_in_full() {
   constexpr std::string_view kEof = "EOF while parsing a list";
   skip_whitespace();
   if (cur_ == end_) fail_at(cur_, kEof);
   if (*cur_ == ']') {
-    token_ = cur_++;
-    --depth_;
-    first_ = false;
+    leave_container();
     return false;
   }
   if (!first_) {
@@ -314,7 +293,7 @@ bool PullReader::next_element() {
   return true;
 }
 
-std::string_view PullReader::string() {
+std::string_view PullReader::string_in_full() {
   if (peek() != ValueKind::String) fail_type("a string");
   return scan_string();
 }
@@ -325,6 +304,19 @@ std::string_view PullReader::scan_string() {
   const char* run = ++cur_;
   bool escaped = false;
   for (;;) {
+    // Sixteen bytes a step while they are plain (SSE2, which every x86-64
+    // processor has; signed, bytes of 0x80 and above count as below the
+    // space), then the table up to the byte that is not.
+    for (; end_ - cur_ >= 16; cur_ += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur_));
+      const __m128i special =
+          _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+      if (const int mask = _mm_movemask_epi8(special); mask != 0) {
+        cur_ += std::countr_zero(static_cast<unsigned>(mask));
+        break;
+      }
+    }
     while (cur_ != end_ && is_plain_string_byte(*cur_)) ++cur_;
     if (cur_ == end_) fail_at(cur_, "EOF while parsing a string");
     if (*cur_ == '"') {

@@ -70,7 +70,14 @@ class PullReader {
 
   // Objects: begin_object(), then next_key() until it returns nothing; the
   // value of each key is read before asking for the next key.
-  void begin_object();
+  //
+  // Here and below, a token in compact text (nothing between it and the one
+  // before) is taken inline; white space, and every fault, go to the full
+  // reading. A draft's records are tens of thousands of small tokens.
+  void begin_object() {
+    if (cur_ != end_ && *cur_ == '{') return enter_container();
+    begin_container_in_full(ValueKind::Object);
+  }
   // The next key, or nothing at the closing brace. The view is valid until the
   // next string or key is read.
   std::optional<std::string_view> next_key();
@@ -87,6 +94,10 @@ class PullReader {
   // `expected` must be a text that a string holds without escapes (see
   // holds_without_escapes).
   std::optional<Key> next_key(std::optional<std::string_view> expected) {
+    if (cur_ != end_ && *cur_ == '}') {
+      leave_container();
+      return std::nullopt;
+    }
     // Compact text, `,"<expected>":` (no comma before the first key), is
     // taken here in one go: checking white space and punctuation one by one,
     // and the call, cost more than the comparison in a win-rate table's rows.
@@ -118,12 +129,32 @@ class PullReader {
 
   // Arrays: begin_array(), then next_element() until it returns false, reading
   // one value after each true.
-  void begin_array();
-  bool next_element();
+  void begin_array() {
+    if (cur_ != end_ && *cur_ == '[') return enter_container();
+    begin_container_in_full(ValueKind::Array);
+  }
+  bool next_element() {
+    // The first element, or a comma and the next, in compact text.
+    if (end_ - cur_ >= 2 && *cur_ != ']') {
+      const char* const element = first_ ? cur_ : cur_ + 1;
+      if ((first_ || *cur_ == ',') && *element != ']' && !is_whitespace(*element)) {
+        first_ = false;
+        cur_ = token_ = element;
+        return true;
+      }
+    }
+    return next_element_in_full();
+  }
 
   // A string's decoded text: a view into the input when the string has no
   // escapes, else into a buffer that the next string or key read reuses.
-  std::string_view string();
+  std::string_view string() {
+    if (cur_ != end_ && *cur_ == '"') {
+      token_ = cur_;
+      return scan_string();
+    }
+    return string_in_full();
+  }
   // Any JSON number, rounded exactly to the nearest double.
   double f64();
   // f64() without the value: the same forms accepted and the same faults
@@ -149,7 +180,28 @@ class PullReader {
  private:
   struct NumberText;
 
+  static bool is_whitespace(char c) {
+    // Tokens mostly follow each other without white space: one comparison
+    // rules out every byte above the space.
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+  }
   void skip_whitespace();
+  // Enters the object or array whose bracket is at cur_ (the token).
+  void enter_container() {
+    token_ = cur_;
+    if (++depth_ > kMaxDepth) fail_at(cur_, "recursion limit exceeded");
+    ++cur_;
+    first_ = true;
+  }
+  // Passes the closing bracket at cur_ (the token).
+  void leave_container() {
+    token_ = cur_++;
+    --depth_;
+    first_ = false;
+  }
+  void begin_container_in_full(ValueKind kind);
+  bool next_element_in_full();
+  std::string_view string_in_full();
   bool key_ahead();
   void end_key();
   std::optional<Key> next_key_in_full(std::optional<std::string_view> expected);
@@ -168,7 +220,6 @@ class PullReader {
     if (size >= 4 && size < 8) return same(std::uint32_t{}, 0) && same(std::uint32_t{}, size - 4);
     return std::memcmp(a, b, size) == 0;
   }
-  void enter_container();
   std::string_view scan_string();
   void decode_escape();
   std::uint32_t scan_hex4();
