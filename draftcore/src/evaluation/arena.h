@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace draftcore {
 
@@ -16,6 +17,19 @@ class Arena {
   ~Arena();
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
+
+  // Where the next piece will go, to find later what was made since.
+  struct Mark {
+    const void* block;
+    std::uintptr_t next;
+  };
+  Mark mark() const { return {last_, next_}; }
+  // The bytes handed out since `mark`, when they lie in one block (all but a
+  // few times in a call); else none.
+  std::span<const std::byte> since(Mark mark) const {
+    if (mark.block != last_) return {};
+    return {reinterpret_cast<const std::byte*>(mark.next), next_ - mark.next};
+  }
 
   // `size` bytes aligned to `alignment`, a power of two no greater than that
   // of std::max_align_t.

@@ -119,8 +119,11 @@ EvaluationDocument evaluate(const InputPayload& payload, std::span<const Scorer*
   const ScoringContext context{payload.win_rates, log, document.reasons_memory.get()};
 
   document.heroes.reserve(payload.hero_configs.size());
-  for (const HeroDetail& candidate : payload.hero_configs)
+  for (const HeroDetail& candidate : payload.hero_configs) {
+    const Arena::Mark start = document.reasons_memory->mark();
     document.heroes.push_back(score_candidate(candidate, payload, document.teams, context, factors, log));
+    document.heroes.back().reasons_memory = document.reasons_memory->since(start);
+  }
 
   rescale(document.heroes);
   for (HeroEvaluation& evaluation : document.heroes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct HeroEvaluation {
   double hero_game_win_rate = kNeutralWinRate;
   std::vector<FactorScore> scoring;
   double total_score = 0.0;
+  // The arena bytes its reasons were made in (none if they span blocks), for
+  // the writer to fetch ahead.
+  std::span<const std::byte> reasons_memory;
 };
 
 // The result of one call. It refers to the payload's hero records and its
