@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -36,6 +38,25 @@ TEST(Arena, HandsOutAlignedPiecesThatDoNotOverlap) {
   }
   for (std::size_t i = 0; i < pieces.size(); ++i)
     for (std::size_t k = 0; k < pieces[i].size; ++k) ASSERT_EQ(pieces[i].at[k], i % 251) << i;
+}
+
+// What was made since a mark is told only while it lies in one block: the
+// writer fetches those bytes ahead, and a span across blocks would be none
+// of the arena's.
+TEST(Arena, TellsWhatWasMadeSinceAMarkWithinOneBlock) {
+  Arena arena(256);
+  arena.allocate(8, 8);
+  const Arena::Mark mark = arena.mark();
+  auto* first = static_cast<std::byte*>(arena.allocate(40, 8));
+  arena.allocate(3, 1);
+  const std::span<const std::byte> made = arena.since(mark);
+  EXPECT_EQ(made.data(), first);
+  EXPECT_EQ(made.size(), 43u);
+  EXPECT_TRUE(arena.since(arena.mark()).empty());
+
+  const Arena::Mark before_new_block = arena.mark();
+  arena.allocate(1000, 8);  // more than the block has left
+  EXPECT_TRUE(arena.since(before_new_block).empty());
 }
 
 TEST(ArenaArray, GrowsKeepingItsElementsAndHandsThemOverWhenMoved) {
