@@ -45,7 +45,6 @@ class ArenaArray {
   ArenaArray(const ArenaArray&) = delete;
   ArenaArray& operator=(const ArenaArray&) = delete;
 
-  Arena* memory() const { return memory_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   T* data() { return data_; }

@@ -33,7 +33,8 @@ struct PointsSlot {
   bool shown = false;  // whether the sentence shows points at all
 };
 
-// Names joined by ", ", as one part of a text (see append_parts).
+// Names joined by ", ", as one part of a text that ArenaText::append or
+// ReasonMap::text writes.
 template <class Names>
 struct Joined {
   const Names& names;
@@ -157,8 +158,6 @@ class ReasonMap {
         entries_(memory_) {}
   ReasonMap(ReasonMap&&) noexcept = default;
   ReasonMap& operator=(ReasonMap&&) noexcept = default;
-
-  Arena* memory() const { return memory_; }
 
   // The parts written one after another in the map's memory, where they stay
   // as long as the map: a key, say.

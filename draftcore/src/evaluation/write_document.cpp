@@ -476,8 +476,8 @@ template <class Items>
 // scores and tag lists on the heap. The host's own work between calls
 // leaves them out of every cache, and waiting for each line in turn was
 // most of the writer's time; asking for the next candidate's lines while
-// this one is written cut a call by 6-9 % in the benchmark's rounds (the
-// tags' name lists and the scoring's own reads gained nothing so).
+// this one is written cut a call by about 4 % in the benchmark's rounds
+// (fetching the tags' name lists too, or two candidates ahead, did not pay).
 [[gnu::always_inline]] inline void fetch_ahead(const HeroEvaluation& candidate) {
   fetch_ahead(candidate.reasons_memory);
   fetch_ahead_items(candidate.scoring);
