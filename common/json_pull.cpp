@@ -632,8 +632,8 @@ std::size_t PullReader::skip_number_members(std::span<const std::string_view> ke
   for (; i < keys.size(); ++i) {
     const std::string_view key = keys[i];
     const char* const quote = first ? at : at + 1;
-    const char* const value = quote + key.size() + 3;  // past `"key":`
     if (key.empty() || end_ - quote < static_cast<std::ptrdiff_t>(key.size() + 3 + kNumberBytes)) break;
+    const char* const value = quote + key.size() + 3;  // past `"key":`
     if ((!first && *at != ',') || *quote != '"' || value[-2] != '"' || value[-1] != ':' ||
         !same_bytes(quote + 1, key.data(), key.size()))
       break;

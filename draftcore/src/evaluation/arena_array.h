@@ -63,7 +63,7 @@ class ArenaArray {
 
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (size_ == capacity_) move_to(grown(size_ + 1));
+    make_room(1);
     T* const made = std::construct_at(data_ + size_, std::forward<Args>(args)...);
     ++size_;
     return *made;
@@ -73,7 +73,7 @@ class ArenaArray {
   template <class It>
   void append(It first, It last) {
     const auto count = static_cast<std::size_t>(std::distance(first, last));
-    if (size_ + count > capacity_) move_to(grown(size_ + count));
+    make_room(count);
     std::uninitialized_copy(first, last, data_ + size_);
     size_ += static_cast<std::uint32_t>(count);
   }
@@ -88,7 +88,7 @@ class ArenaArray {
   T* extend(std::size_t count)
     requires std::is_trivial_v<T>
   {
-    if (size_ + count > capacity_) move_to(grown(size_ + count));
+    make_room(count);
     T* const room = data_ + size_;
     size_ += static_cast<std::uint32_t>(count);
     return room;
@@ -98,9 +98,11 @@ class ArenaArray {
   void clear() { size_ = 0; }
 
  private:
-  // Room for `needed`, doubling at least, so that appends one at a time
-  // move each element a bounded number of times.
-  std::size_t grown(std::size_t needed) const { return std::max<std::size_t>(needed, 2 * std::size_t{capacity_}); }
+  // Room for `count` more, the capacity doubling at least, so that appends
+  // one at a time move each element a bounded number of times.
+  void make_room(std::size_t count) {
+    if (size_ + count > capacity_) move_to(std::max<std::size_t>(size_ + count, 2 * std::size_t{capacity_}));
+  }
 
   void move_to(std::size_t capacity) {
     if (capacity > UINT32_MAX) throw std::length_error("an arena array beyond 2^32 - 1 elements");

@@ -2,8 +2,8 @@
 // across the candidates and ranks them.
 #pragma once
 
-#include <memory>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 

@@ -64,6 +64,17 @@ char* put_part(char* out, const Joined<Names>& part) {
   return out;
 }
 
+// The size of the parts written one after another, and their writing.
+template <class... Parts>
+std::size_t parts_size(const Parts&... parts) {
+  return (part_size(parts) + ... + 0);
+}
+template <class... Parts>
+char* put_parts(char* out, const Parts&... parts) {
+  ((out = put_part(out, parts)), ...);
+  return out;
+}
+
 // Text in an arena, written by appending parts: texts (whatever converts to a
 // string_view) and joined name lists.
 class ArenaText {
@@ -73,8 +84,7 @@ class ArenaText {
   // The parts one after another, with room made at most once.
   template <class... Parts>
   void append(const Parts&... parts) {
-    char* out = chars_.extend((part_size(parts) + ... + 0));
-    ((out = put_part(out, parts)), ...);
+    put_parts(chars_.extend(parts_size(parts...)), parts...);
   }
   void clear() { chars_.clear(); }
   std::size_t size() const { return chars_.size(); }
@@ -163,11 +173,10 @@ class ReasonMap {
   // as long as the map: a key, say.
   template <class... Parts>
   std::string_view text(const Parts&... parts) const {
-    const std::size_t size = (part_size(parts) + ... + 0);
+    const std::size_t size = parts_size(parts...);
     if (size == 0) return {};
     char* const start = static_cast<char*>(memory_->allocate(size, 1));
-    char* out = start;
-    ((out = put_part(out, parts)), ...);
+    put_parts(start, parts...);
     return {start, size};
   }
 
