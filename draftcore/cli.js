@@ -2,13 +2,19 @@
 'use strict';
 // draftcore-cli: ranks the candidates of a draft description and shows why.
 const fs = require('node:fs');
-const { parseArgs } = require('node:util');
+const { parseArgs, getSystemErrorMap } = require('node:util');
+
+// The most a draft may hold: a real one is a few megabytes at most, and a
+// bound keeps standard input such as /dev/zero from filling the memory.
+const inputLimit = 128 * 1024 * 1024;
+const tooLarge = 'it is larger than 128 MiB, the most a draft may hold';
 
 const usage = `Usage: draftcore-cli DRAFT.json [--top N] [--hero NAME] [--all] [--json]
        draftcore-cli --help | --version
 
-Evaluates the draft description DRAFT.json ("-" reads standard input) and
-prints the candidates ranked, each with its strongest reasons.
+Evaluates the draft description DRAFT.json ("-" reads standard input; at
+most 128 MiB) and prints the candidates ranked, each with its strongest
+reasons.
 
   --top N      show the best N candidates (default 10)
   --hero NAME  show all thirteen factors of one hero, with every reason
@@ -17,8 +23,9 @@ prints the candidates ranked, each with its strongest reasons.
   --help       show this text
   --version    show the package version
 
-Exit status: 0 done, 1 the draft could not be read or evaluated, 2 bad usage.
-Colour is used on a terminal unless NO_COLOR is set.`;
+Exit status: 0 done, 1 the draft could not be read or evaluated or the
+output could not be written, 2 bad usage. Colour is used on a terminal
+unless NO_COLOR is set or TERM is "dumb".`;
 
 const options = {
   top: { type: 'string' },
@@ -44,6 +51,12 @@ function readArguments(argv) {
   const top = values.top === undefined ? 10 : Number(values.top);
   if (!Number.isInteger(top) || top < 1) throw new UsageError(`--top takes a whole number of 1 or more, not "${values.top}"`);
   return { ...values, file: positionals[0], top };
+}
+
+// A system error in plain words: "no space left on device (ENOSPC)".
+function describe(error) {
+  const known = typeof error.errno === 'number' && getSystemErrorMap().get(error.errno);
+  return known ? `${known[1]} (${known[0]})` : error.message;
 }
 
 // Styles that are plain text when colour is off.
@@ -138,10 +151,38 @@ function heroDetail(document, { hero: name, all }, c) {
   return lines;
 }
 
+// The bytes of STREAM, refused once they pass the input limit.
+async function readBounded(stream) {
+  const chunks = [];
+  let size = 0;
+  for await (const chunk of stream) {
+    size += chunk.length;
+    if (size > inputLimit) {
+      stream.destroy();
+      throw new Error(tooLarge);
+    }
+    chunks.push(chunk);
+  }
+  return Buffer.concat(chunks, size);
+}
+
+// FILE opened for reading if it is a regular file. Opening does not wait
+// (a FIFO would block until a writer came); what it is, is asked of the
+// opened file, so that it cannot change in between.
+function openRegularFile(file) {
+  const fd = fs.openSync(file, fs.constants.O_RDONLY | (fs.constants.O_NONBLOCK ?? 0));
+  const stat = fs.fstatSync(fd);
+  const kind = stat.isFile() ? null : stat.isDirectory() ? 'a directory' : stat.isFIFO() ? 'a FIFO'
+    : stat.isCharacterDevice() ? 'a character device' : stat.isBlockDevice() ? 'a block device' : 'a socket';
+  if (!kind && stat.size <= inputLimit) return fs.createReadStream(null, { fd });
+  fs.closeSync(fd);
+  throw new Error(kind ? `it is ${kind}, not a regular file` : tooLarge);
+}
+
 // The draft's text. Bytes that are not UTF-8 are refused, as the engine
 // refuses them, rather than read as U+FFFD into names that then match nothing.
-function readDraft(file) {
-  const bytes = fs.readFileSync(file === '-' ? 0 : file);
+async function readDraft(file) {
+  const bytes = await readBounded(file === '-' ? process.stdin : openRegularFile(file));
   try {
     return new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes);
   } catch {
@@ -149,7 +190,10 @@ function readDraft(file) {
   }
 }
 
-function main(argv) {
+// Writes TEXT to standard output; resolves with the write's error, if any.
+const print = (text) => new Promise((resolve) => process.stdout.write(text, resolve));
+
+async function main(argv) {
   let args;
   try {
     args = readArguments(argv);
@@ -158,37 +202,53 @@ function main(argv) {
     process.stderr.write(`draftcore-cli: ${error.message}\n${usage}\n`);
     return 2;
   }
-  if (args.help) {
-    process.stdout.write(`${usage}\n`);
-    return 0;
-  }
-  if (args.version) {
-    process.stdout.write(`${require('../package.json').version}\n`);
-    return 0;
-  }
-  let text;
-  try {
-    text = readDraft(args.file);
-  } catch (error) {
-    process.stderr.write(`draftcore-cli: cannot read ${args.file}: ${error.message}\n`);
-    return 1;
-  }
-  // The engine writes the reason, with its line and column, on standard error.
-  const result = require('./index').processInput(text);
-  if (result === 'Pickerfailure') return 1;
-  if (args.json) {
-    process.stdout.write(`${result}\n`);
-    return 0;
-  }
-  const c = palette(process.stdout.isTTY && !process.env.NO_COLOR);
-  const document = JSON.parse(result);
-  const lines = args.hero === undefined ? ranking(document, args, c) : heroDetail(document, args, c);
-  if (!lines) {
-    process.stderr.write(`draftcore-cli: the draft has no hero named "${printable(args.hero)}"\n`);
-    return 1;
-  }
-  process.stdout.write(`${lines.join('\n')}\n`);
-  return 0;
+  const output = await produce(args);
+  if (typeof output === 'number') return output;
+  const error = await print(output);
+  // A reader that has seen enough (head) closes the pipe: that ends us quietly.
+  if (!error || error.code === 'EPIPE') return 0;
+  process.stderr.write(`draftcore-cli: cannot write to standard output: ${describe(error)}\n`);
+  return 1;
 }
 
-process.exitCode = main(process.argv.slice(2));
+// The text to print, or the exit status when there is nothing to print.
+async function produce(args) {
+  if (args.help) return `${usage}\n`;
+  if (args.version) return `${require('../package.json').version}\n`;
+  const name = args.file === '-' ? 'standard input' : args.file;
+  const fail = (message) => {
+    process.stderr.write(`draftcore-cli: ${message}\n`);
+    return 1;
+  };
+  let text;
+  try {
+    text = await readDraft(args.file);
+  } catch (error) {
+    return fail(`cannot read ${name}: ${describe(error)}`);
+  }
+  let result;
+  try {
+    // The engine writes the reason, with its line and column, on standard error.
+    result = require('./index').processInput(text);
+  } catch (error) {
+    return fail(`cannot evaluate ${name}: ${error.message}${error.code ? ` (${error.code})` : ''}`);
+  }
+  if (result === 'Pickerfailure') return 1;
+  if (args.json) return `${result}\n`;
+  const c = palette(process.stdout.isTTY && !process.env.NO_COLOR && process.env.TERM !== 'dumb');
+  const document = JSON.parse(result);
+  const lines = args.hero === undefined ? ranking(document, args, c) : heroDetail(document, args, c);
+  if (!lines) return fail(`the draft has no hero named "${printable(args.hero)}"`);
+  return `${lines.join('\n')}\n`;
+}
+
+// Errors on the standard streams come back through the writes' callbacks;
+// one on standard error has nowhere to be told.
+process.stdout.on('error', () => {});
+process.stderr.on('error', () => {});
+main(process.argv.slice(2)).then((status) => {
+  process.exitCode = status;
+}, (error) => {
+  process.stderr.write(`draftcore-cli: ${error.message}\n`);
+  process.exitCode = 1;
+});
