@@ -9,19 +9,30 @@ const { parseArgs, getSystemErrorMap } = require('node:util');
 const inputLimit = 128 * 1024 * 1024;
 const tooLarge = 'it is larger than 128 MiB, the most a draft may hold';
 
-const usage = `Usage: draftcore-cli DRAFT.json [--top N] [--hero NAME] [--all] [--json]
+const usage = `Usage: draftcore-cli DRAFT.json [--top N] [--hero NAME] [--all] [--enemy] [--json]
        draftcore-cli --help | --version
 
 Evaluates the draft description DRAFT.json ("-" reads standard input; at
-most 128 MiB) and prints the candidates ranked, each with its strongest
-reasons.
+most 128 MiB) and prints the candidates for the next pick ranked, each with
+its strongest reasons.
 
   --top N      show the best N candidates (default 10)
   --hero NAME  show all thirteen factors of one hero, with every reason
-  --all        include the heroes already picked (marked)
+               (the name's case does not matter)
+  --all        include the heroes already picked (marked); once both teams
+               have five picks, only --all shows the table
+  --enemy      evaluate the draft from the enemy's side (teams swapped, any
+               role): the picks the enemy would want, yours to deny
   --json       print the result document as the engine returns it
-  --help       show this text
+  -h, --help   show this text
   --version    show the package version
+
+Sliders and totals: a factor's slider v gives it the weight 10^((v-5)/2.5)
+(5 gives 1, 7.5 gives 10, 10 gives 100; 0 or less turns the factor off).
+The engine then divides each factor's points by the larger of 2 and their
+spread across all candidates (the standard deviation), and a hero's Total
+is the sum of its thirteen factors. So a higher weight counts only until the
+factor's spread reaches 2: past that point it changes nothing.
 
 Exit status: 0 done, 1 the draft could not be read or evaluated or the
 output could not be written, 2 bad usage. Colour is used on a terminal
@@ -31,25 +42,33 @@ const options = {
   top: { type: 'string' },
   hero: { type: 'string' },
   all: { type: 'boolean' },
+  enemy: { type: 'boolean' },
   json: { type: 'boolean' },
-  help: { type: 'boolean' },
+  help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean' },
 };
+const expectedValue = { top: 'a whole number of 1 or more', hero: "a hero's name" };
 
 class UsageError extends Error {}
 
+// Options are checked here, token by token, so that the messages are ours.
 function readArguments(argv) {
-  let parsed;
-  try {
-    parsed = parseArgs({ args: argv, options, allowPositionals: true, strict: true });
-  } catch (error) {
-    throw new UsageError(error.message);
+  const { values, positionals, tokens } = parseArgs({ args: argv, options, allowPositionals: true, strict: false, tokens: true });
+  for (const token of tokens) {
+    if (token.kind !== 'option') continue;
+    const option = Object.hasOwn(options, token.name) ? options[token.name] : null;
+    if (!option) throw new UsageError(`unknown option "${token.rawName}"`);
+    // A value taken from the next argument that looks like an option is taken as missing.
+    const missing = token.value === undefined || (!token.inlineValue && token.value.startsWith('-'));
+    if (option.type === 'string' && missing) throw new UsageError(`${token.rawName} needs a value: ${expectedValue[token.name]}`);
+    if (option.type === 'boolean' && token.inlineValue) throw new UsageError(`${token.rawName} takes no value`);
   }
-  const { values, positionals } = parsed;
   if (values.help || values.version) return values;
-  if (positionals.length !== 1) throw new UsageError(positionals.length ? 'one draft file at a time' : 'no draft file given');
+  if (positionals.length !== 1) {
+    throw new UsageError(positionals.length ? `one draft file at a time, not ${positionals.length}` : 'no draft file given (a file name, or "-" for standard input)');
+  }
   const top = values.top === undefined ? 10 : Number(values.top);
-  if (!Number.isInteger(top) || top < 1) throw new UsageError(`--top takes a whole number of 1 or more, not "${values.top}"`);
+  if (!Number.isInteger(top) || top < 1) throw new UsageError(`--top takes ${expectedValue.top}, not "${values.top}"`);
   return { ...values, file: positionals[0], top };
 }
 
@@ -75,80 +94,134 @@ const allReasons = (hero) => hero.scoring.flatMap((factor) => Object.values(fact
 // escaped, so that they can neither break the layout nor drive the terminal.
 const printable = (text) => text.replace(/[\x00-\x1f\x7f-\x9f]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
 const reasonText = (reason) => printable(reason.display_string.trim());
+const columns = (text) => [...text].length;
 
-function pickedBy(document) {
-  const sides = new Map();
-  for (const name of document.team2.members) sides.set(name, 'enemy pick');
-  for (const name of document.team1.members) sides.set(name, 'your pick');
-  return sides;
+// TEXT in lines of at most ROOM columns, broken between words only: a word
+// longer than ROOM stands alone on its line.
+function wrap(text, room) {
+  const lines = [''];
+  for (const word of text.split(/ +/).filter(Boolean)) {
+    const line = lines[lines.length - 1];
+    if (line && columns(line) + 1 + columns(word) > room) lines.push(word);
+    else lines[lines.length - 1] = line ? `${line} ${word}` : word;
+  }
+  return lines;
 }
 
-function header(document, c) {
+// Whose view a document gives: the engine's player side is the enemy's
+// team under --enemy.
+function sides(document, enemyView) {
+  const [mine, theirs] = enemyView ? [document.team2, document.team1] : [document.team1, document.team2];
+  const picked = new Map();
+  for (const name of theirs.members) picked.set(name, 'enemy pick');
+  for (const name of mine.members) picked.set(name, 'your pick');
+  return { mine, theirs, picked };
+}
+
+// A team with five picks has none left; both with five: nothing to recommend.
+const complete = (document) => document.team1.members.length >= 5 && document.team2.members.length >= 5;
+
+function layout(document, args, c, width) {
+  const { mine, theirs, picked } = sides(document, args.enemy);
+  // PREFIX (PREFIXWIDTH columns wide), then TEXT wrapped to the width left
+  // from COLUMN on, its lines aligned and styled by STYLE.
+  const wrapped = (prefix, prefixWidth, text, style = (line) => line, column = 0) =>
+    wrap(text, Math.max(width - column - prefixWidth, 20)).map((line, i) => (i ? ' '.repeat(prefixWidth) : prefix) + style(line));
   const team = (members) => members.map(printable).join(', ') || '(none)';
-  return [
-    `${c.bold('Your team:')} ${team(document.team1.members)}   ${c.bold('Enemy:')} ${team(document.team2.members)}`,
-    `Draft win rate: yours ${percent(document.team1.net_draft_win_rate)}, enemy ${percent(document.team2.net_draft_win_rate)}`,
+  const header = [
+    ...wrapped(`${c.bold('Your team:')} `, 11, team(mine.members)),
+    ...wrapped(`${c.bold('Enemy:')}     `, 11, team(theirs.members)),
+    ...wrapped('', 0, `Draft win rate, each side from its own tables: yours ${percent(mine.net_draft_win_rate)}, enemy ${percent(theirs.net_draft_win_rate)}`),
+    ...(args.enemy ? wrapped('', 0, 'From the enemy\'s side: the picks the enemy would want, yours to deny. "Team" in the reasons is the enemy\'s team.', c.dim) : []),
     '',
   ];
+  const footer = ['', ...wrapped('', 0, 'Total: the sum of the thirteen factors\' points, each factor divided by the larger of 2 and its spread across all candidates (see --help); it compares the candidates of this draft only.', c.dim)];
+  const points = (shift) => {
+    const text = signed(shift).padStart(7);
+    return shift > 0 ? c.good(text) : shift < 0 ? c.bad(text) : c.dim(text);
+  };
+  // A reason's points and sentence, to be shown from COLUMN on.
+  const reasonLines = (reason, column) => wrapped(`${points(reason.point_shift)} `, 8, reasonText(reason), undefined, column);
+  // The candidates in ranked order: the heroes already picked are left out
+  // unless --all (they stay in the engine's result either way).
+  const candidates = document.heroes.filter((hero) => args.all || !picked.has(hero.hero_detail.name));
+  return { c, header, footer, points, reasonLines, candidates, picked };
 }
 
-function points(reason, c) {
-  const text = signed(reason.point_shift).padStart(7);
-  return reason.point_shift > 0 ? c.good(text) : reason.point_shift < 0 ? c.bad(text) : c.dim(text);
-}
-
-// The candidates in ranked order: the heroes already picked are left out
-// unless ALL (they stay in the engine's result either way).
-function candidates(document, all) {
-  const picked = pickedBy(document);
-  return document.heroes.filter((hero) => all || !picked.has(hero.hero_detail.name));
-}
-
-function ranking(document, { top, all }, c) {
-  const picked = pickedBy(document);
-  const shown = candidates(document, all).slice(0, top);
+function ranking(document, args, view) {
+  const { c, header, footer, reasonLines, candidates, picked } = view;
+  if (complete(document) && !args.all) {
+    return [...header, 'All ten heroes are picked: the draft is complete. --all still shows the table.'];
+  }
+  const shown = candidates.slice(0, args.top);
   const suffix = (name) => (picked.has(name) ? ` (${picked.get(name)})` : '');
   const width = Math.max(4, ...shown.map((hero) => printable(hero.hero_detail.name).length + suffix(hero.hero_detail.name).length));
   // Columns: rank (4), hero (width), total (7), each followed by two blanks.
-  const reasonIndent = ' '.repeat(4 + 2 + width + 2 + 7 + 2);
-  const lines = [...header(document, c), c.bold(`Rank  ${'Hero'.padEnd(width)}    Total  Strongest reasons`)];
+  const reasonColumn = 4 + 2 + width + 2 + 7 + 2;
+  const lines = [...header, c.bold(`Rank  ${'Hero'.padEnd(width)}    Total  Strongest reasons`)];
   shown.forEach((hero, index) => {
     const name = printable(hero.hero_detail.name);
     const mark = suffix(hero.hero_detail.name);
     const label = `${c.bold(name)}${c.dim(mark)}${' '.repeat(width - name.length - mark.length)}`;
-    const first = `${String(index + 1).padStart(4)}  ${label}  ${number(hero.total_score).padStart(7)}`;
+    const first = `${String(index + 1).padStart(4)}  ${label}  ${number(hero.total_score).padStart(7)}  `;
     const reasons = strongestFirst(allReasons(hero)).filter((reason) => reason.point_shift).slice(0, 3);
-    if (!reasons.length) lines.push(`${first}  ${c.dim('(no reasons)')}`);
-    reasons.forEach((reason, i) => {
-      const text = `${points(reason, c)} ${reasonText(reason)}`;
-      lines.push(i === 0 ? `${first}  ${text}` : `${reasonIndent}${text}`);
-    });
+    const rows = reasons.flatMap((reason) => reasonLines(reason, reasonColumn));
+    if (!rows.length) rows.push(c.dim('(no reasons)'));
+    rows.forEach((row, i) => lines.push(i === 0 ? first + row : ' '.repeat(reasonColumn) + row));
   });
   if (!shown.length) lines.push(c.dim('(no candidates)'));
-  return lines;
+  return [...lines, ...footer];
 }
 
-function heroDetail(document, { hero: name, all }, c) {
-  const hero = document.heroes.find((candidate) => candidate.hero_detail.name === name);
-  if (!hero) return null;
-  const ranked = candidates(document, all);
-  const picked = pickedBy(document).get(name);
-  const place = ranked.includes(hero) ? `, rank ${ranked.indexOf(hero) + 1} of ${ranked.length}` : '';
+function heroDetail(hero, args, view) {
+  const { header, footer, points, reasonLines, candidates, picked, c } = view;
+  const name = hero.hero_detail.name;
+  const place = candidates.includes(hero) ? `, rank ${candidates.indexOf(hero) + 1} of ${candidates.length}` : '';
   const lines = [
-    ...header(document, c),
-    `${c.bold(printable(name))}: total ${number(hero.total_score)}${place}${picked ? ` (${picked})` : ''}`,
-    `Win rate: overall ${percent(hero.hero_detail.heroGlobalWinRate)}, against the enemy team ${percent(hero.hero_detail.heroGameWinRate)}`,
+    ...header,
+    `${c.bold(printable(name))}: total ${number(hero.total_score)}${place}${picked.has(name) ? ` (${picked.get(name)})` : ''}`,
+    `Win rate: overall ${percent(hero.hero_detail.heroGlobalWinRate)}, against ${args.enemy ? 'your' : 'the enemy'} team ${percent(hero.hero_detail.heroGameWinRate)}`,
     '',
   ];
   const width = Math.max(...hero.scoring.map((factor) => factor.label_string.length));
   const factors = [...hero.scoring].sort((a, b) => (b.raw_score ?? 0) - (a.raw_score ?? 0));
   for (const factor of factors) {
-    lines.push(`${c.bold(factor.label_string.padEnd(width))} ${points({ point_shift: factor.raw_score }, c)}`);
-    for (const reason of strongestFirst(Object.values(factor.score_reasons))) {
-      lines.push(`    ${points(reason, c)} ${reasonText(reason)}`);
-    }
+    lines.push(`${c.bold(factor.label_string.padEnd(width))} ${points(factor.raw_score)}`);
+    for (const reason of strongestFirst(Object.values(factor.score_reasons))) lines.push(...reasonLines(reason, 4).map((line) => `    ${line}`));
   }
-  return lines;
+  return [...lines, ...footer];
+}
+
+// Edits needed to turn A into B (Levenshtein).
+function distance(a, b) {
+  let row = Array.from({ length: b.length + 1 }, (_, j) => j);
+  for (let i = 1; i <= a.length; i++) {
+    const next = [i];
+    for (let j = 1; j <= b.length; j++) next[j] = Math.min(row[j] + 1, next[j - 1] + 1, row[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
+    row = next;
+  }
+  return row[b.length];
+}
+
+// The hero called NAME: its exact name first, else the one name that
+// differs only in case. Throws with the closest name when there is none.
+function findHero(heroes, name) {
+  const exact = heroes.find((hero) => hero.hero_detail.name === name);
+  if (exact) return exact;
+  const wanted = name.toLowerCase();
+  const folded = (hero) => hero.hero_detail.name.toLowerCase();
+  const alike = [...new Set(heroes.filter((hero) => folded(hero) === wanted).map((hero) => hero.hero_detail.name))].sort();
+  if (alike.length === 1) return heroes.find((hero) => hero.hero_detail.name === alike[0]);
+  const quoted = (names) => names.map((n) => `"${printable(n)}"`).join(', ');
+  if (alike.length) throw new Error(`the draft has several heroes named "${printable(name)}" but for case (${quoted(alike)}): give the name exactly`);
+  // The closest: a name holding what was typed, else the fewest edits away.
+  let closest = null;
+  let nearest = Infinity;
+  for (const hero of heroes) {
+    const nearness = (folded(hero).includes(wanted) ? 0 : 1e9) + distance(wanted, folded(hero));
+    if (nearness < nearest) [closest, nearest] = [hero, nearness];
+  }
+  throw new Error(`the draft has no hero named "${printable(name)}"${closest ? `; did you mean ${quoted([closest.hero_detail.name])}?` : ''}`);
 }
 
 // The bytes of STREAM, refused once they pass the input limit.
@@ -190,6 +263,16 @@ async function readDraft(file) {
   }
 }
 
+// The same draft from the enemy's side: the teams swapped, and any role,
+// since the enemy's next picker may play any. TEXT has been read by the
+// engine already, so it is a draft; a record may be given as an array.
+function enemySide(text) {
+  const draft = JSON.parse(text);
+  const [player, enemy, role] = Array.isArray(draft) ? [1, 2, 3] : ['playerCurrentTeam', 'enemyCurrentTeam', 'playerRole'];
+  [draft[player], draft[enemy], draft[role]] = [draft[enemy], draft[player], 'ALL'];
+  return JSON.stringify(draft);
+}
+
 // Writes TEXT to standard output; resolves with the write's error, if any.
 const print = (text) => new Promise((resolve) => process.stdout.write(text, resolve));
 
@@ -229,17 +312,25 @@ async function produce(args) {
   let result;
   try {
     // The engine writes the reason, with its line and column, on standard error.
-    result = require('./index').processInput(text);
+    const { processInput } = require('./index');
+    result = processInput(text);
+    if (result !== 'Pickerfailure' && args.enemy) result = processInput(enemySide(text));
   } catch (error) {
     return fail(`cannot evaluate ${name}: ${error.message}${error.code ? ` (${error.code})` : ''}`);
   }
   if (result === 'Pickerfailure') return 1;
   if (args.json) return `${result}\n`;
-  const c = palette(process.stdout.isTTY && !process.env.NO_COLOR && process.env.TERM !== 'dumb');
   const document = JSON.parse(result);
-  const lines = args.hero === undefined ? ranking(document, args, c) : heroDetail(document, args, c);
-  if (!lines) return fail(`the draft has no hero named "${printable(args.hero)}"`);
-  return `${lines.join('\n')}\n`;
+  const c = palette(process.stdout.isTTY && !process.env.NO_COLOR && process.env.TERM !== 'dumb');
+  const view = layout(document, args, c, (process.stdout.isTTY && process.stdout.columns) || 80);
+  if (args.hero === undefined) return `${ranking(document, args, view).join('\n')}\n`;
+  let hero;
+  try {
+    hero = findHero(document.heroes, args.hero);
+  } catch (error) {
+    return fail(error.message);
+  }
+  return `${heroDetail(hero, args, view).join('\n')}\n`;
 }
 
 // Errors on the standard streams come back through the writes' callbacks;
