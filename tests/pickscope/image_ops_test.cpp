@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "crc32.h"
 #include "fatal.h"
@@ -103,22 +104,40 @@ TEST(CutPortraits, ShiftMovesBothTeams) {
   EXPECT_TRUE(std::filesystem::exists("qxf5.png"));
 }
 
-TEST(CutPortraits, StripWriteFailureIsIgnoredPortraitWriteFailureIsFatal) {
-  ScratchDirectory scratch;
-  const Image capture = positional_capture();
-  const Image bar = bar_image({capture.width, capture.height, capture.rgba}, kFullHd.bar_height);
-  // A directory in the way makes the write fail, even for root.
-  std::filesystem::create_directory("leftie.png");
-  EXPECT_NO_THROW(cut_portraits(bar, kFullHd, 0, "k1"));
-  std::filesystem::remove("k1xf2.png");
-  std::filesystem::create_directory("k1xf2.png");
-  try {
-    cut_portraits(bar, kFullHd, 0, "k1");
-    FAIL() << "no error";
-  } catch (const FatalError& error) {
-    EXPECT_NE(std::string(error.what()).find("k1xf2.png"), std::string::npos) << error.what();
+// What may stand where a picture is to be written, each failing the write.
+void put_in_the_way(std::string_view obstacle, const std::filesystem::path& place) {
+  if (obstacle == "directory") {
+    // Even for root.
+    std::filesystem::create_directory(place);
+  } else {
+    std::ofstream(place.string() + ".target") << "kept";
+    std::filesystem::create_symlink(place.string() + ".target", place);
   }
-  EXPECT_TRUE(std::filesystem::is_regular_file("k1xf1.png")) << "files before the failure stay";
+}
+
+TEST(CutPortraits, StripWriteFailureIsIgnoredPortraitWriteFailureIsFatal) {
+  for (const char* obstacle : {"directory", "symbolic link"}) {
+    ScratchDirectory scratch;
+    const Image capture = positional_capture();
+    const Image bar = bar_image({capture.width, capture.height, capture.rgba}, kFullHd.bar_height);
+    put_in_the_way(obstacle, "leftie.png");
+    EXPECT_NO_THROW(cut_portraits(bar, kFullHd, 0, "k1")) << obstacle;
+    EXPECT_TRUE(std::filesystem::is_regular_file("k1xf5.png")) << obstacle;
+    std::filesystem::remove("k1xf2.png");
+    put_in_the_way(obstacle, "k1xf2.png");
+    try {
+      cut_portraits(bar, kFullHd, 0, "k1");
+      FAIL() << obstacle << ": no error";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("Failed to write PNG file: k1xf2.png: ", 0), 0u) << error.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file("k1xf1.png")) << "files before the failure stay";
+    for (const char* target : {"leftie.png.target", "k1xf2.png.target"}) {
+      if (!std::filesystem::exists(target)) continue;
+      std::ifstream kept(target);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << "a link is not followed";
+    }
+  }
 }
 
 TEST(CutPortraits, NarrowBarGivesClampedAndEmptyCuts) {
