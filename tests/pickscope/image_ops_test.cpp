@@ -140,6 +140,52 @@ TEST(CutPortraits, StripWriteFailureIsIgnoredPortraitWriteFailureIsFatal) {
   }
 }
 
+// Captures of the 1920x1080 layout and what can be read of them.
+CapturedPixels capture_of(std::uint32_t width, std::uint32_t height, Rect client_area, Rect read_area) {
+  return {width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4), client_area, read_area};
+}
+
+TEST(RequireReadablePortraits, JudgesTheCutsNotTheRequest) {
+  const Rect whole{0, 0, 1920, 200};
+  const std::string unreadable = "Capturing the window failed: the window's pixels under portraits ";
+  const std::string reason =
+      " of 10 could not be read (it lies partly off the screen with no compositing manager to keep its pixels, or "
+      "it is shaded)";
+  const struct {
+    const char* what;
+    CapturedPixels capture;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {"all read", capture_of(1920, 200, whole, whole), ""},
+      {"the rows above the cuts unread (a window at y = -7)", capture_of(1920, 200, whole, {0, 7, 1920, 193}), ""},
+      {"a window at y = -8", capture_of(1920, 200, whole, {0, 8, 1920, 192}),
+       unreadable + "1, 2, 3, 4, 5, 6, 7, 8, 9, 10" + reason},
+      {"a window at y = -199", capture_of(1920, 200, whole, {0, 199, 1920, 1}),
+       unreadable + "1, 2, 3, 4, 5, 6, 7, 8, 9, 10" + reason},
+      {"nothing read", capture_of(1920, 200, whole, {}), unreadable + "1, 2, 3, 4, 5, 6, 7, 8, 9, 10" + reason},
+      {"a window at x = -1000", capture_of(1920, 200, whole, {1000, 0, 920, 200}), unreadable + "1, 2, 3, 4, 5" + reason},
+      // The last column of portrait 10 is 1680.
+      {"the screen ends at x = 1680", capture_of(1920, 200, whole, {0, 0, 1680, 200}), unreadable + "10" + reason},
+      {"the screen ends at x = 1681", capture_of(1920, 200, whole, {0, 0, 1681, 200}), ""},
+      // Beyond the client area nothing is the window's to read.
+      {"a 1536-wide window captured 1920 wide", capture_of(1920, 200, {0, 0, 1536, 200}, {0, 0, 1536, 200}), ""},
+      {"a client area 30 rows high", capture_of(1920, 200, {0, 0, 1920, 30}, {0, 0, 1920, 30}), ""},
+      {"a stored capture too narrow", capture_of(1366, 200, {0, 0, 1366, 200}, {0, 0, 1366, 200}),
+       "Capturing the window failed: the capture is smaller than the layout needs (1366\u00D7200 < 1681\u00D746)"},
+      {"a stored capture too low", capture_of(1920, 45, {0, 0, 1920, 45}, {0, 0, 1920, 45}),
+       "Capturing the window failed: the capture is smaller than the layout needs (1920\u00D745 < 1681\u00D746)"},
+  };
+  for (const auto& c : cases) {
+    std::string message;
+    try {
+      require_readable_portraits(c.capture, kFullHd);
+    } catch (const FatalError& error) {
+      message = error.what();
+    }
+    EXPECT_EQ(message, c.message) << c.what;
+  }
+}
+
 TEST(CutPortraits, NarrowBarGivesClampedAndEmptyCuts) {
   ScratchDirectory scratch;
   // 1500 wide: the right strip is clamped to 1500 - 1105 = 395 columns; its
