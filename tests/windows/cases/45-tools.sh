@@ -6,7 +6,7 @@
 
 echo "# pickscope-scan.exe and pickscope-hashes.exe"
 tools=$tmp/tools
-mkdir -p "$tools/work"
+mkdir -p "$tools/work/folder"
 mkfifo "$tools/work/fifo.json"
 # tool_run NAME EXE ARGS...: runs a tool in $tools/work.
 tool_run() {
@@ -22,7 +22,7 @@ refused_in_one_line() {
 }
 capture=$(winpath "$capture_png")
 for entry in "NUL|a character device" 'Z:\dev\zero|a character device' "fifo.json|a pipe or FIFO" \
-  "$(winpath "$tools/work")|a directory"; do
+  "folder|a directory"; do
   library=${entry%|*} reason=${entry#*|}
   tool_run library pickscope-scan.exe "$capture" 1920x1080 --library "$library"
   check "pickscope-scan.exe refuses the library $library: $reason" \
