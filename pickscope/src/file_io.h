@@ -54,8 +54,9 @@ class InputFile {
 };
 
 // Creates or replaces the regular file with the bytes. A symbolic link (on
-// Windows any reparse point) standing at the path is not followed: the write
-// fails with FileError::symbolic_link, as it fails for a read-only file.
+// Windows also a junction or mount point) standing at the path is not
+// followed: the write fails with FileError::symbolic_link, as it fails for a
+// read-only file. A FIFO there is refused without waiting for a reader.
 std::error_code write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // The path as UTF-8 text, for diagnostics.
