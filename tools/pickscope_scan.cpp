@@ -71,7 +71,11 @@ int run(const std::vector<std::string>& args) {
 
   std::string error;
   std::optional<Image> capture = read_png(positional[0], error);
-  if (!capture) return usage_error(kTool, positional[0] + ": " + error, kUsage);
+  if (!capture) {
+    // The command line was understood: one line says what is wrong with the file.
+    std::cerr << kTool << ": " << positional[0] << ": " << error << '\n';
+    return kUsageExitStatus;
+  }
 
   if (annotate_path) {
     options.on_recognised = [&](const Image& bar, const BarLayout& layout, std::span<const std::string> names) {

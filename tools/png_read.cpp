@@ -33,6 +33,13 @@ std::optional<Image> decode_png(std::string_view bytes, std::string& error) {
     return std::nullopt;
   }
   int width = 0, height = 0, channels = 0;
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                            &height, &channels) &&
+      (width > static_cast<int>(kMaxPngSide) || height > static_cast<int>(kMaxPngSide))) {
+    error = "not a readable PNG (" + std::to_string(width) + "\u00D7" + std::to_string(height) + " pixels; at most " +
+            std::to_string(kMaxPngSide) + " wide and " + std::to_string(kMaxPngSide) + " high are read)";
+    return std::nullopt;
+  }
   const std::unique_ptr<stbi_uc, decltype(&std::free)> pixels(
       stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
                             &height, &channels, 4),

@@ -1,5 +1,6 @@
 #include "getdims.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,6 +44,17 @@ std::optional<SelectedLayout> select_layout(const LayoutTable& table, const Wind
 CaptureRequest capture_request_for(std::int32_t measured_width) {
   constexpr std::int32_t kBarCaptureHeight = 200;
   return {0, 0, measured_width == 1536 ? 1920 : measured_width, kBarCaptureHeight};
+}
+
+Rect capture_part(const CaptureRequest& request, std::int64_t left, std::int64_t top, std::int64_t width,
+                  std::int64_t height) {
+  const std::int64_t x0 = std::max<std::int64_t>(left, request.x);
+  const std::int64_t y0 = std::max<std::int64_t>(top, request.y);
+  const std::int64_t x1 = std::min<std::int64_t>(left + width, std::int64_t{request.x} + request.width);
+  const std::int64_t y1 = std::min<std::int64_t>(top + height, std::int64_t{request.y} + request.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {static_cast<std::uint32_t>(x0 - request.x), static_cast<std::uint32_t>(y0 - request.y),
+          static_cast<std::uint32_t>(x1 - x0), static_cast<std::uint32_t>(y1 - y0)};
 }
 
 }  // namespace pickscope

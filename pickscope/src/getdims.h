@@ -37,4 +37,10 @@ std::optional<SelectedLayout> select_layout(const LayoutTable& table, const Wind
 // the measured width.
 CaptureRequest capture_request_for(std::int32_t measured_width);
 
+// Where an area of the client area (its left, top, width and height in the
+// client area's coordinates) lies in a capture made with `request`: the part
+// the two share, in the capture's coordinates; empty when they do not meet.
+Rect capture_part(const CaptureRequest& request, std::int64_t left, std::int64_t top, std::int64_t width,
+                  std::int64_t height);
+
 }  // namespace pickscope

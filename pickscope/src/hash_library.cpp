@@ -36,7 +36,7 @@ constexpr std::array<signed char, 256> kSymbolValue = [] {
 
 }  // namespace
 
-std::vector<ImportedHash> parse_hash_library(std::string_view text) {
+std::vector<ImportedHash> parse_hash_library(std::string_view text, std::string_view source) {
   try {
     json::PullReader in(text);
     std::vector<ImportedHash> library;
@@ -45,7 +45,8 @@ std::vector<ImportedHash> parse_hash_library(std::string_view text) {
     in.finish();
     return library;
   } catch (const json::ParseError& error) {
-    throw FatalError("Failed to deserialize", error.description());
+    throw FatalError("Failed to deserialize",
+                     source.empty() ? error.description() : std::string(source) + ": " + error.description());
   }
 }
 

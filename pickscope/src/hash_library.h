@@ -17,8 +17,9 @@ struct ImportedHash {
 
 // Parses the library text (a JSON array of entries, each an object with "name",
 // "hash" and "avg_color", or a three-element array in that order). Throws
-// FatalError("Failed to deserialize", description with line and column).
-std::vector<ImportedHash> parse_hash_library(std::string_view text);
+// FatalError("Failed to deserialize", description with line and column),
+// the description after `source` (the file's path) when one is given.
+std::vector<ImportedHash> parse_hash_library(std::string_view text, std::string_view source = {});
 
 // Decodes strict unpadded standard base64. Throws
 // FatalError("couldn't re-hash", the kind of fault).

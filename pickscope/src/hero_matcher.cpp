@@ -99,26 +99,39 @@ LibraryLocation default_library_location(const std::optional<std::filesystem::pa
 
 namespace {
 
-// The file's bytes, from the primary path or else the fallback.
-std::string read_library_text(const LibraryLocation& location) {
-  std::error_code error;
-  auto file = [&]() -> std::optional<InputFile> {
-    if (auto primary = InputFile::open(location.primary, error)) return primary;
-    if (location.fallback) return InputFile::open(*location.fallback, error);
-    return std::nullopt;
-  }();
-  if (!file) {
-    if (location.fallback) throw FatalError("Failed to open file at default path", error.message());
-    throw FatalError("Failed to open file", location.primary.string() + ": " + error.message());
+// A library file's path and bytes.
+struct LibraryText {
+  std::filesystem::path path;
+  std::string bytes;
+};
+
+// The file's bytes, from the primary path or else the fallback. Anything
+// but a regular file counts as a file that cannot be opened, so a directory
+// or a pipe at the primary path leads to the fallback, as on Windows, where
+// a directory cannot be opened as a file at all.
+LibraryText read_library_text(const LibraryLocation& location) {
+  std::vector<std::filesystem::path> paths{location.primary};
+  if (location.fallback && *location.fallback != location.primary) paths.push_back(*location.fallback);
+  std::string failures;  // each path tried, and why it failed
+  for (const std::filesystem::path& path : paths) {
+    std::error_code error;
+    std::optional<InputFile> file = InputFile::open(path, error);
+    if (!file) {
+      failures += (failures.empty() ? "" : "; ") + path_text(path) + ": " + error.message();
+      continue;
+    }
+    std::optional<std::string> bytes = file->read_all(error);
+    if (!bytes) throw FatalError("Failed to read file", path_text(path) + ": " + error.message());
+    return {path, std::move(*bytes)};
   }
-  std::optional<std::string> text = file->read_all(error);
-  if (!text) throw FatalError("Failed to read file", error.message());
-  return std::move(*text);
+  throw FatalError(location.fallback ? "Failed to open file at default path" : "Failed to open file", failures);
 }
 
-std::vector<ImportedHash> parse_library_text(std::string_view text) {
-  if (!is_valid_utf8(text)) throw FatalError("Failed to read file", "stream did not contain valid UTF-8");
-  return parse_hash_library(text);
+std::vector<ImportedHash> parse_library_text(const LibraryText& text) {
+  if (!is_valid_utf8(text.bytes)) {
+    throw FatalError("Failed to read file", path_text(text.path) + ": stream did not contain valid UTF-8");
+  }
+  return parse_hash_library(text.bytes, path_text(text.path));
 }
 
 }  // namespace
@@ -128,10 +141,10 @@ std::vector<ImportedHash> load_hash_library(const LibraryLocation& location) {
 }
 
 const std::vector<ImportedHash>& LibraryReader::load() {
-  std::string text = read_library_text(location_);
-  if (text_ != text) {
+  LibraryText text = read_library_text(location_);
+  if (text_ != text.bytes) {
     entries_ = parse_library_text(text);
-    text_ = std::move(text);
+    text_ = std::move(text.bytes);
   }
   return entries_;
 }

@@ -46,10 +46,12 @@ struct LibraryLocation {
 // "./hashes.json" when the executable's path is unknown.
 LibraryLocation default_library_location(const std::optional<std::filesystem::path>& executable);
 
-// Reads and parses the library. Throws FatalError: "Failed to open file at
-// default path" (or "Failed to open file" for a location without fallback),
-// "Failed to read file" (also for text that is not UTF-8), or the parser's
-// "Failed to deserialize".
+// Reads and parses the library. Only a regular file of at most kMaxReadBytes
+// is read; anything else at the primary path counts as not there. Throws
+// FatalError: "Failed to open file at default path" (or "Failed to open file"
+// for a location without fallback) with each path tried and why it failed,
+// "Failed to read file" (also for text that is not UTF-8) or the parser's
+// "Failed to deserialize", each with the file's path.
 std::vector<ImportedHash> load_hash_library(const LibraryLocation& location);
 
 // Loads the library as load_hash_library does, every time it is asked, but

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "fatal.h"
@@ -15,6 +16,10 @@ constexpr std::size_t kChannels = 4;
 Rect team_strip_rect(std::uint32_t bar_width, std::uint32_t bar_height, const BarLayout& layout,
                      std::uint32_t team_x) {
   return clamp_crop(bar_width, bar_height, {team_x, 0, team_strip_width(layout), bar_height});
+}
+
+std::string size_text(std::uint32_t width, std::uint32_t height) {
+  return std::to_string(width) + "\u00D7" + std::to_string(height);
 }
 
 // The team strips only help a person see what was captured; losing them must
@@ -32,6 +37,16 @@ Rect clamp_crop(std::uint32_t image_width, std::uint32_t image_height, const Rec
   const std::uint32_t x = std::min(requested.x, image_width);
   const std::uint32_t y = std::min(requested.y, image_height);
   return {x, y, std::min(requested.width, image_width - x), std::min(requested.height, image_height - y)};
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+  const std::uint64_t left = std::max(a.x, b.x);
+  const std::uint64_t top = std::max(a.y, b.y);
+  const std::uint64_t right = std::min(std::uint64_t{a.x} + a.width, std::uint64_t{b.x} + b.width);
+  const std::uint64_t bottom = std::min(std::uint64_t{a.y} + a.height, std::uint64_t{b.y} + b.height);
+  if (right <= left || bottom <= top) return {};
+  return {static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), static_cast<std::uint32_t>(right - left),
+          static_cast<std::uint32_t>(bottom - top)};
 }
 
 Image crop(const Image& image, const Rect& requested) {
@@ -78,6 +93,35 @@ std::array<Rect, kPortraitCount> portrait_rects(std::uint32_t bar_width, std::ui
     }
   }
   return rects;
+}
+
+void require_readable_portraits(const CapturedPixels& capture, const BarLayout& layout) {
+  // How far the cuts reach in a bar that bounds none of them.
+  std::uint32_t needed_width = 0;
+  for (const Rect& cut : portrait_rects(std::numeric_limits<std::uint32_t>::max(), layout.bar_height, layout, 0)) {
+    needed_width = std::max(needed_width, cut.x + cut.width);
+  }
+  if (capture.width < needed_width || capture.height < layout.bar_height) {
+    throw FatalError("Capturing the window failed", "the capture is smaller than the layout needs (" +
+                                                        size_text(capture.width, capture.height) + " < " +
+                                                        size_text(needed_width, layout.bar_height) + ")");
+  }
+  // A cut that shows the window but holds pixels that could not be read
+  // would be recognised as whatever hero fits a dark picture best.
+  std::string unreadable;
+  const auto cuts = portrait_rects(capture.width, layout.bar_height, layout, 0);
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    const Rect shown = intersect(cuts[i], capture.client_area);
+    if (!shown.empty() && intersect(shown, capture.read_area) != shown) {
+      unreadable += (unreadable.empty() ? "" : ", ") + std::to_string(i + 1);
+    }
+  }
+  if (!unreadable.empty()) {
+    throw FatalError("Capturing the window failed",
+                     "the window's pixels under portraits " + unreadable +
+                         " of 10 could not be read (it lies partly off the screen with no compositing manager to "
+                         "keep its pixels, or it is shaded)");
+  }
 }
 
 std::vector<Image> cut_team(const Image& strip, std::string_view stem, const BarLayout& layout) {

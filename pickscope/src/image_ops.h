@@ -21,19 +21,13 @@ struct Image {
   friend bool operator==(const Image&, const Image&) = default;
 };
 
-struct Rect {
-  std::uint32_t x = 0;
-  std::uint32_t y = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-
 // The crop rule: the requested rectangle clamped to an image of the given
 // size. The origin moves to at most the image's edge and the size shrinks to
 // what is left, so the result may be empty but never reaches outside.
 Rect clamp_crop(std::uint32_t image_width, std::uint32_t image_height, const Rect& requested);
+
+// The overlap of two rectangles; empty when they do not meet.
+Rect intersect(const Rect& a, const Rect& b);
 
 // An independent copy of the image's pixels inside clamp_crop(requested).
 Image crop(const Image& image, const Rect& requested);
@@ -55,6 +49,13 @@ Rect portrait_rect_in_strip(std::uint32_t strip_width, std::uint32_t strip_heigh
 // left to right, then the right team's.
 std::array<Rect, kPortraitCount> portrait_rects(std::uint32_t bar_width, std::uint32_t bar_height,
                                                 const BarLayout& layout, std::uint32_t shift);
+
+// Throws FatalError("Capturing the window failed", ...) unless the capture
+// holds the ten portraits of the layout: it must reach as far as their cuts,
+// and every pixel of a cut that shows the window's client area must have
+// been read. Parts of a cut beyond the client area stay as the capture left
+// them (a 1536-wide window is captured 1920 wide).
+void require_readable_portraits(const CapturedPixels& capture, const BarLayout& layout);
 
 // Cuts a team strip into its five portraits and writes them to the working
 // directory as stem + "f1.png" ... stem + "f5.png". A failed write is fatal.

@@ -38,11 +38,27 @@ struct CaptureRequest {
   std::int32_t height = 0;
 };
 
+// A rectangle of pixels.
+struct Rect {
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+
+  bool empty() const { return width == 0 || height == 0; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 // Captured pixels: rows top to bottom, bytes R, G, B, A per pixel.
 struct CapturedPixels {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> rgba;
+  // In the capture's coordinates: the part that shows the window's client
+  // area, and the part of that whose pixels could be read. Everything else
+  // is zero. The scan judges these against the portraits it must cut.
+  Rect client_area{};
+  Rect read_area{};
 };
 
 // An opaque window handle (an HWND on Windows).

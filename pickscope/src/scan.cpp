@@ -30,7 +30,9 @@ std::string scan(WindowSystem& windows, const ScanOptions& options) {
   const CaptureRequest request = capture_request_for(selected->size.width);
   const std::optional<WindowHandle> window = windows.find_game_window(kGameWindowTitle);
   if (!window) throw FatalError("windowNotFound");
-  const Image bar = bar_image(windows.capture_window_area(*window, request), layout.bar_height);
+  const CapturedPixels capture = windows.capture_window_area(*window, request);
+  require_readable_portraits(capture, layout);
+  const Image bar = bar_image(capture, layout.bar_height);
   const std::vector<Image> portraits = cut_portraits(bar, layout, 0, "k1");
 
   LibraryReader library(options.library_path ? LibraryLocation{*options.library_path, std::nullopt}

@@ -18,7 +18,9 @@ CapturedPixels StoredWindowSystem::capture_window_area(WindowHandle /*window*/, 
   const auto non_negative = [](std::int32_t v) { return static_cast<std::uint32_t>(std::max(v, 0)); };
   Image area = crop(window_->content, {non_negative(request.x), non_negative(request.y), non_negative(request.width),
                                        non_negative(request.height)});
-  return {area.width, area.height, std::move(area.rgba)};
+  // The stored picture is all client area, and all of it can be read.
+  const Rect whole{0, 0, area.width, area.height};
+  return {area.width, area.height, std::move(area.rgba), whole, whole};
 }
 
 }  // namespace pickscope

@@ -24,7 +24,7 @@ class StoredWindowSystem : public WindowSystem {
   std::optional<WindowDims> get_dims(std::string_view title) override;
   std::optional<WindowHandle> find_game_window(std::string_view title) override;
   // The requested area of the content by the crop rule: what lies outside
-  // the content is left out.
+  // the content is left out, and all that is given was read.
   CapturedPixels capture_window_area(WindowHandle window, const CaptureRequest& request) override;
 
  private:

@@ -132,7 +132,10 @@ CapturedPixels WindowsSystem::capture_window_area(WindowHandle handle, const Cap
 
   // Windows delivers B, G, R, A.
   for (std::size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
-  return {width, height, std::move(pixels)};
+  // PrintWindow draws the whole client area, even where it is covered or off
+  // the screen, so all of it that the request reaches was read.
+  const Rect shown = capture_part(request, 0, 0, client_width, client_height);
+  return {width, height, std::move(pixels), shown, shown};
 }
 
 }  // namespace pickscope

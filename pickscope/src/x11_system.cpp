@@ -260,30 +260,28 @@ CapturedPixels X11System::capture_window_area(WindowHandle handle, const Capture
   const auto width = static_cast<std::uint32_t>(request.width);
   const auto height = static_cast<std::uint32_t>(request.height);
   CapturedPixels capture{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 0)};
-  const Box area = intersect({request.x, request.y, request.width, request.height}, source->readable);
-  // Parts out of reach stay zero, but a bar of which nothing can be read
-  // would be scanned as ten heroes in the dark.
-  if (area.empty()) {
-    throw FatalError("Capturing the window failed",
-                     "none of the bar can be read (the window is shaded, or off the screen without a compositing "
-                     "manager)");
-  }
+  // Parts out of reach stay zero; the scan judges whether what it needs
+  // could be read.
+  capture.client_area = capture_part(request, window_box.x, window_box.y, window_box.width, window_box.height);
+  const Box& readable = source->readable;
+  capture.read_area = capture_part(request, readable.x, readable.y, readable.width, readable.height);
+  const Rect& area = capture.read_area;
+  if (area.empty()) return capture;
 
   xcb_connection_t* c = desktop.connection();
+  const std::int64_t x = std::int64_t{request.x} + area.x + source->offset_x;
+  const std::int64_t y = std::int64_t{request.y} + area.y + source->offset_y;
   const auto image = need_reply<xcb_get_image_reply_t>(
       desktop, "GetImage",
-      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, source->drawable, static_cast<std::int16_t>(area.x + source->offset_x),
-                    static_cast<std::int16_t>(area.y + source->offset_y), static_cast<std::uint16_t>(area.width),
+      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, source->drawable, static_cast<std::int16_t>(x),
+                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(area.width),
                     static_cast<std::uint16_t>(area.height), ~0u),
       xcb_get_image_reply);
-  const auto area_width = static_cast<std::uint32_t>(area.width);
-  const auto area_height = static_cast<std::uint32_t>(area.height);
-  const PixelLayout layout = pixel_layout(desktop, image->depth, source->visual, area_width);
-  if (static_cast<std::size_t>(xcb_get_image_data_length(image.get())) < std::size_t{layout.stride} * area_height) {
+  const PixelLayout layout = pixel_layout(desktop, image->depth, source->visual, area.width);
+  if (static_cast<std::size_t>(xcb_get_image_data_length(image.get())) < std::size_t{layout.stride} * area.height) {
     throw FatalError("Capturing the window failed", "GetImage returned fewer pixels than asked for");
   }
-  store_pixels(*image, layout, area_width, area_height, capture, static_cast<std::uint32_t>(area.x - request.x),
-               static_cast<std::uint32_t>(area.y - request.y));
+  store_pixels(*image, layout, area.width, area.height, capture, area.x, area.y);
   return capture;
 }
 

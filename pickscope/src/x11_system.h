@@ -34,7 +34,8 @@ class X11System final : public WindowSystem {
   // window is captured too; without one, from the window itself, where only
   // what is on screen can be read. Pixels read have alpha 255 (24-bit visuals
   // carry none); the rest of the request stays zero, as on Windows where the
-  // copy does not reach.
+  // copy does not reach. Which part shows the window and which part was read
+  // is told with the pixels; reading nothing is not an error here.
   CapturedPixels capture_window_area(WindowHandle window, const CaptureRequest& request) override;
 
  private:

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "fatal.h"
+#include "file_io.h"
 #include "hero_matcher.h"
 #include "test_pictures.h"
 
@@ -53,9 +56,14 @@ TEST(LoadHashLibrary, PrefersTheFileBesideTheExecutable) {
 
 TEST(LoadHashLibrary, FailuresAndTheirMessages) {
   ScratchDirectory scratch;
+  const std::string beside = (scratch.path() / "nowhere" / "hashes.json").string();
   const LibraryLocation missing_default = default_library_location(scratch.path() / "nowhere" / "pickscope");
   EXPECT_EQ(fatal_message([&] { load_hash_library(missing_default); }),
-            "Failed to open file at default path: No such file or directory");
+            "Failed to open file at default path: " + beside +
+                ": No such file or directory; ./hashes.json: No such file or directory");
+  EXPECT_EQ(fatal_message([&] { load_hash_library(default_library_location(std::nullopt)); }),
+            "Failed to open file at default path: ./hashes.json: No such file or directory")
+      << "one place, tried once";
   EXPECT_EQ(fatal_message([&] { load_hash_library({"named.json", std::nullopt}); }),
             "Failed to open file: named.json: No such file or directory");
 
@@ -63,18 +71,73 @@ TEST(LoadHashLibrary, FailuresAndTheirMessages) {
     std::string content;
     std::string message_start;
   } cases[] = {
-      {"[{\"name\":\"caf\xE9\",\"hash\":\"\",\"avg_color\":[]}]", "Failed to read file: "},  // Latin-1, not UTF-8
-      {"[\"\xED\xA0\x80\"]", "Failed to read file: "},                                       // encoded surrogate
-      {"\xEF\xBB\xBF[]", "Failed to deserialize: "},                                         // byte-order mark
-      {"[] x", "Failed to deserialize: "},
-      {R"([{"name":"a","hash":"b","avg_color":[12.5]}])", "Failed to deserialize: "},
-      {R"([{"name":"a","hash":"b","avg_color":[-1]}])", "Failed to deserialize: "},
-      {R"([["a","b"]])", "Failed to deserialize: "},
+      {"[{\"name\":\"caf\xE9\",\"hash\":\"\",\"avg_color\":[]}]", "Failed to read file: ./hashes.json: "},  // Latin-1
+      {"[\"\xED\xA0\x80\"]", "Failed to read file: ./hashes.json: "},  // encoded surrogate
+      {"\xEF\xBB\xBF[]", "Failed to deserialize: ./hashes.json: "},     // byte-order mark
+      {"[] x", "Failed to deserialize: ./hashes.json: "},
+      {R"([{"name":"a","hash":"b","avg_color":[12.5]}])", "Failed to deserialize: ./hashes.json: "},
+      {R"([{"name":"a","hash":"b","avg_color":[-1]}])", "Failed to deserialize: ./hashes.json: "},
+      {R"([["a","b"]])", "Failed to deserialize: ./hashes.json: "},
   };
   for (const auto& c : cases) {
     write_text("hashes.json", c.content);
     EXPECT_EQ(fatal_message([&] { load_hash_library(missing_default); }).rfind(c.message_start, 0), 0u) << c.content;
   }
+
+  std::filesystem::create_directory("nowhere");
+  write_text(beside, "");
+  EXPECT_EQ(fatal_message([&] { load_hash_library(missing_default); }),
+            "Failed to deserialize: " + beside + ": EOF while parsing a value at line 1 column 1")
+      << "an empty file beside the executable is named";
+}
+
+// Puts something that is not a regular file at `place`.
+void put_not_regular(std::string_view kind, const std::filesystem::path& place) {
+  if (kind == "directory") {
+    std::filesystem::create_directory(place);
+  } else if (kind == "FIFO") {
+    ASSERT_EQ(mkfifo(place.c_str(), 0600), 0);
+  } else {
+    std::filesystem::create_symlink("/dev/zero", place);
+  }
+}
+
+TEST(LoadHashLibrary, OnlyARegularFileIsALibrary) {
+  const struct {
+    const char* kind;
+    const char* reason;
+  } cases[] = {
+      {"directory", "not a regular file (a directory)"},
+      // Opened without waiting for a writer, which never comes.
+      {"FIFO", "not a regular file (a pipe or FIFO)"},
+      // Read, it would give zeros without end.
+      {"symbolic link to /dev/zero", "not a regular file (a character device)"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    std::filesystem::create_directory("program");
+    put_not_regular(c.kind, "program/hashes.json");
+    const LibraryLocation location = default_library_location(scratch.path() / "program" / "pickscope");
+    EXPECT_EQ(fatal_message([&] { load_hash_library(location); }),
+              "Failed to open file at default path: " + (scratch.path() / "program" / "hashes.json").string() + ": " +
+                  c.reason + "; ./hashes.json: No such file or directory")
+        << c.kind;
+    write_text("hashes.json", one_entry_library("working directory"));
+    EXPECT_EQ(load_hash_library(location).at(0).name, "working directory")
+        << c.kind << " beside the executable counts as no file there";
+    EXPECT_EQ(fatal_message([&] { load_hash_library({"program/hashes.json", std::nullopt}); }),
+              std::string("Failed to open file: program/hashes.json: ") + c.reason)
+        << c.kind;
+  }
+}
+
+TEST(LoadHashLibrary, AFileBeyondTheBoundIsNotRead) {
+  ScratchDirectory scratch;
+  // Sparse: the size costs neither disk nor memory.
+  write_text("big.json", "[");
+  std::filesystem::resize_file("big.json", kMaxReadBytes + 1);
+  EXPECT_EQ(fatal_message([&] { load_hash_library({"big.json", std::nullopt}); }),
+            "Failed to read file: big.json: larger than 1 GiB (1073741824 bytes), the most that is read");
 }
 
 TEST(LoadHashLibrary, AcceptsBothEntryFormsAndExtraKeys) {

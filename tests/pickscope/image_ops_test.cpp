@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "crc32.h"
 #include "fatal.h"
@@ -103,22 +104,86 @@ TEST(CutPortraits, ShiftMovesBothTeams) {
   EXPECT_TRUE(std::filesystem::exists("qxf5.png"));
 }
 
-TEST(CutPortraits, StripWriteFailureIsIgnoredPortraitWriteFailureIsFatal) {
-  ScratchDirectory scratch;
-  const Image capture = positional_capture();
-  const Image bar = bar_image({capture.width, capture.height, capture.rgba}, kFullHd.bar_height);
-  // A directory in the way makes the write fail, even for root.
-  std::filesystem::create_directory("leftie.png");
-  EXPECT_NO_THROW(cut_portraits(bar, kFullHd, 0, "k1"));
-  std::filesystem::remove("k1xf2.png");
-  std::filesystem::create_directory("k1xf2.png");
-  try {
-    cut_portraits(bar, kFullHd, 0, "k1");
-    FAIL() << "no error";
-  } catch (const FatalError& error) {
-    EXPECT_NE(std::string(error.what()).find("k1xf2.png"), std::string::npos) << error.what();
+// What may stand where a picture is to be written, each failing the write.
+void put_in_the_way(std::string_view obstacle, const std::filesystem::path& place) {
+  if (obstacle == "directory") {
+    // Even for root.
+    std::filesystem::create_directory(place);
+  } else {
+    std::ofstream(place.string() + ".target") << "kept";
+    std::filesystem::create_symlink(place.string() + ".target", place);
   }
-  EXPECT_TRUE(std::filesystem::is_regular_file("k1xf1.png")) << "files before the failure stay";
+}
+
+TEST(CutPortraits, StripWriteFailureIsIgnoredPortraitWriteFailureIsFatal) {
+  for (const char* obstacle : {"directory", "symbolic link"}) {
+    ScratchDirectory scratch;
+    const Image capture = positional_capture();
+    const Image bar = bar_image({capture.width, capture.height, capture.rgba}, kFullHd.bar_height);
+    put_in_the_way(obstacle, "leftie.png");
+    EXPECT_NO_THROW(cut_portraits(bar, kFullHd, 0, "k1")) << obstacle;
+    EXPECT_TRUE(std::filesystem::is_regular_file("k1xf5.png")) << obstacle;
+    std::filesystem::remove("k1xf2.png");
+    put_in_the_way(obstacle, "k1xf2.png");
+    try {
+      cut_portraits(bar, kFullHd, 0, "k1");
+      FAIL() << obstacle << ": no error";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("Failed to write PNG file: k1xf2.png: ", 0), 0u) << error.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file("k1xf1.png")) << "files before the failure stay";
+    for (const char* target : {"leftie.png.target", "k1xf2.png.target"}) {
+      if (!std::filesystem::exists(target)) continue;
+      std::ifstream kept(target);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << "a link is not followed";
+    }
+  }
+}
+
+// Captures of the 1920x1080 layout and what can be read of them.
+CapturedPixels capture_of(std::uint32_t width, std::uint32_t height, Rect client_area, Rect read_area) {
+  return {width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4), client_area, read_area};
+}
+
+TEST(RequireReadablePortraits, JudgesTheCutsNotTheRequest) {
+  const Rect whole{0, 0, 1920, 200};
+  const std::string unreadable = "Capturing the window failed: the window's pixels under portraits ";
+  const std::string reason =
+      " of 10 could not be read (it lies partly off the screen with no compositing manager to keep its pixels, or "
+      "it is shaded)";
+  const struct {
+    const char* what;
+    CapturedPixels capture;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {"all read", capture_of(1920, 200, whole, whole), ""},
+      {"the rows above the cuts unread (a window at y = -7)", capture_of(1920, 200, whole, {0, 7, 1920, 193}), ""},
+      {"a window at y = -8", capture_of(1920, 200, whole, {0, 8, 1920, 192}),
+       unreadable + "1, 2, 3, 4, 5, 6, 7, 8, 9, 10" + reason},
+      {"a window at y = -199", capture_of(1920, 200, whole, {0, 199, 1920, 1}),
+       unreadable + "1, 2, 3, 4, 5, 6, 7, 8, 9, 10" + reason},
+      {"nothing read", capture_of(1920, 200, whole, {}), unreadable + "1, 2, 3, 4, 5, 6, 7, 8, 9, 10" + reason},
+      {"a window at x = -1000", capture_of(1920, 200, whole, {1000, 0, 920, 200}), unreadable + "1, 2, 3, 4, 5" + reason},
+      // The last column of portrait 10 is 1680.
+      {"the screen ends at x = 1680", capture_of(1920, 200, whole, {0, 0, 1680, 200}), unreadable + "10" + reason},
+      {"the screen ends at x = 1681", capture_of(1920, 200, whole, {0, 0, 1681, 200}), ""},
+      // Beyond the client area nothing is the window's to read.
+      {"a 1536-wide window captured 1920 wide", capture_of(1920, 200, {0, 0, 1536, 200}, {0, 0, 1536, 200}), ""},
+      {"a client area 30 rows high", capture_of(1920, 200, {0, 0, 1920, 30}, {0, 0, 1920, 30}), ""},
+      {"a stored capture too narrow", capture_of(1366, 200, {0, 0, 1366, 200}, {0, 0, 1366, 200}),
+       "Capturing the window failed: the capture is smaller than the layout needs (1366\u00D7200 < 1681\u00D746)"},
+      {"a stored capture too low", capture_of(1920, 45, {0, 0, 1920, 45}, {0, 0, 1920, 45}),
+       "Capturing the window failed: the capture is smaller than the layout needs (1920\u00D745 < 1681\u00D746)"},
+  };
+  for (const auto& c : cases) {
+    std::string message;
+    try {
+      require_readable_portraits(c.capture, kFullHd);
+    } catch (const FatalError& error) {
+      message = error.what();
+    }
+    EXPECT_EQ(message, c.message) << c.what;
+  }
 }
 
 TEST(CutPortraits, NarrowBarGivesClampedAndEmptyCuts) {

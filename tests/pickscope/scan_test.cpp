@@ -36,13 +36,16 @@ class ScriptedWindows : public StoredWindowSystem {
     calls.push_back("capture_window_area");
     captured = request;
     if (capture_fails) throw FatalError("Failed to capture", "PrintWindow failed (0x80004005)");
-    return StoredWindowSystem::capture_window_area(window, request);
+    CapturedPixels capture = StoredWindowSystem::capture_window_area(window, request);
+    if (read_area) capture.read_area = *read_area;
+    return capture;
   }
 
   std::vector<std::string> calls;
   std::optional<CaptureRequest> captured;
   bool closes_after_measuring = false;
   bool capture_fails = false;
+  std::optional<Rect> read_area;  // what the capture says it could read
 };
 
 constexpr BarLayout kFullHd{105, 46, 19, 7, 25, 50, 213, 1105};
@@ -224,6 +227,31 @@ TEST_F(Scan, FatalErrorsPrintNothing) {
     EXPECT_EQ(outcome.out, "") << c.what;
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.what << ": " << outcome.err;
     EXPECT_EQ(png_files_in(scratch_.path()), c.png_files_left) << c.what;
+  }
+}
+
+TEST_F(Scan, ACaptureWithoutTheWholePortraitsIsFatalAndWritesNothing) {
+  ScriptedWindows partly_read(window(1920, 1080));
+  partly_read.read_area = Rect{1000, 0, 920, 200};  // the left of the window off the screen
+  ScriptedWindows too_small(StoredWindow{{0, 0, 1920, 1080}, 96, crop(full_hd_capture(), {0, 0, 1366, 200})});
+  const struct {
+    const char* what;
+    ScriptedWindows& windows;
+    std::string diagnostic;
+  } cases[] = {
+      {"partly read", partly_read,
+       "pickscope: Capturing the window failed: the window's pixels under portraits 1, 2, 3, 4, 5 of 10 could not be "
+       "read (it lies partly off the screen with no compositing manager to keep its pixels, or it is shaded)\n"},
+      {"too small", too_small,
+       "pickscope: Capturing the window failed: the capture is smaller than the layout needs (1366\u00D7200 < "
+       "1681\u00D746)\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = scan(c.windows);
+    EXPECT_EQ(outcome.status, kFatalExitStatus) << c.what;
+    EXPECT_EQ(outcome.out, "") << c.what;
+    EXPECT_EQ(outcome.err, c.diagnostic) << c.what;
+    EXPECT_EQ(png_files_in(scratch_.path()), 0u) << c.what;
   }
 }
 

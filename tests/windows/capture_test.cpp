@@ -108,6 +108,9 @@ TEST(CaptureTest, CoveredAndOffScreenPartsAreCapturedToo) {
   WindowsSystem windows;
   const CapturedPixels captured = windows.capture_window_area(handle_of(window), {0, 0, 1920, 200});
   EXPECT_EQ(differing_pixels(captured, painted, 1920, 200), 0);
+  // So the scan finds every portrait read.
+  EXPECT_EQ(captured.client_area, (pickscope::Rect{0, 0, 1920, 200}));
+  EXPECT_EQ(captured.read_area, (pickscope::Rect{0, 0, 1920, 200}));
 }
 
 TEST(CaptureTest, Window1536WideIsCaptured1920WideWithItsOwnColumnsExact) {
@@ -120,6 +123,8 @@ TEST(CaptureTest, Window1536WideIsCaptured1920WideWithItsOwnColumnsExact) {
   ASSERT_EQ(captured.height, 200u);
   ASSERT_EQ(captured.rgba.size(), 1920u * 200u * 4u);
   EXPECT_EQ(differing_pixels(captured, painted, 1536, 200), 0);
+  EXPECT_EQ(captured.client_area, (pickscope::Rect{0, 0, 1536, 200}));
+  EXPECT_EQ(captured.read_area, (pickscope::Rect{0, 0, 1536, 200}));
 }
 
 TEST(CaptureTest, ClientAreaLowerThanTheRequestKeepsTheRequestedHeight) {
@@ -131,6 +136,8 @@ TEST(CaptureTest, ClientAreaLowerThanTheRequestKeepsTheRequestedHeight) {
   ASSERT_EQ(captured.height, 200u);
   ASSERT_EQ(captured.rgba.size(), 1366u * 200u * 4u);
   EXPECT_EQ(differing_pixels(captured, painted, 1366, 150), 0);
+  EXPECT_EQ(captured.client_area, (pickscope::Rect{0, 0, 1366, 150}));
+  EXPECT_EQ(captured.read_area, (pickscope::Rect{0, 0, 1366, 150}));
 }
 
 TEST(CaptureTest, ReleasesEveryDrawingObjectAndDeviceContext) {

@@ -264,6 +264,29 @@ check "pickscope scans the topmost of two windows with the title" \
 close_window
 end_pid "$first_pid"
 
+# Partly off the screen, where without a compositing manager nothing keeps the
+# window's pixels: the scan needs every pixel of the ten portraits, not every
+# row it asks for. Seven rows above the screen only rows above the portraits
+# are lost; any more, or the left team beyond the screen's edge, and the scan
+# fails rather than name heroes it could not see.
+open_window "Dota 2" 0 -7 1920 1080 "$examples/captures/1920x1080.png"
+scan above-by-7
+check "pickscope scans a window 7 rows above the screen: its portraits are whole" \
+  expect_run "$tmp/scan/above-by-7" 0 "$(<"$examples/captures/1920x1080.expected")"$'\n'
+close_window
+all_ten='1, 2, 3, 4, 5, 6, 7, 8, 9, 10'
+for place in "0 -8 $all_ten" "0 -40 $all_ten" "0 -100 $all_ten" "0 -199 $all_ten" "0 -200 $all_ten" \
+  "-1000 0 1, 2, 3, 4, 5"; do
+  read -r x y slots <<<"$place"
+  open_window "Dota 2" "$x" "$y" 1920 1080 "$examples/captures/1920x1080.png"
+  scan "off-screen$x$y"
+  check "pickscope fails for a window at ($x, $y) whose portraits are partly off the screen" \
+    expect_run "$tmp/scan/off-screen$x$y" 101 '' \
+    "^pickscope: Capturing the window failed: the window's pixels under portraits $slots of 10 could not be read \\(it lies partly off the screen with no compositing manager to keep its pixels, or it is shaded\\)\$"
+  check "pickscope writes no PNG file for a window at ($x, $y)" no_png_written "off-screen$x$y"
+  close_window
+done
+
 # --- covered windows under a compositing manager --------------------------------
 # start_helper NAME READY_COMMAND... : starts a helper in the background.
 start_helper() {
@@ -290,6 +313,12 @@ check "pickscope captures a covered window from its composited pixmap" \
 check "the covered window's pictures hold its own pixels" same_pictures covered 1920x1080 "${pictures[@]}"
 close_window
 end_pid "$covered_pid"
+# The compositing manager keeps the pixels of a window off the screen too.
+open_window "Dota 2" -1000 0 1920 1080 "$examples/captures/1920x1080.png"
+scan composited-off-screen
+check "pickscope captures a window partly off the screen from its composited pixmap" \
+  expect_run "$tmp/scan/composited-off-screen" 0 "$(<"$examples/captures/1920x1080.expected")"$'\n'
+close_window
 
 echo "# covered windows in a window manager's frame (openbox and xcompmgr)"
 start_helper openbox sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'

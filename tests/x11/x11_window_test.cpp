@@ -35,14 +35,13 @@ Rgba captured_at(const pickscope::CapturedPixels& capture, std::uint32_t x, std:
   return pixel;
 }
 
-// Checks every pixel: the picture's inside `painted` (capture coordinates),
-// zero outside it.
-void expect_capture(const pickscope::CapturedPixels& capture, const Image& picture, std::uint32_t painted_width,
-                    std::uint32_t painted_height) {
+// Checks every pixel: the picture's inside `read` (capture coordinates; the
+// requests start at the window's origin), zero outside it.
+void expect_capture(const pickscope::CapturedPixels& capture, const Image& picture, const pickscope::Rect& read) {
   int wrong = 0;
   for (std::uint32_t y = 0; y < capture.height; ++y) {
     for (std::uint32_t x = 0; x < capture.width; ++x) {
-      const bool inside = x < painted_width && y < painted_height;
+      const bool inside = x >= read.x && x < read.x + read.width && y >= read.y && y < read.y + read.height;
       const Rgba want = inside ? pickscope::testing::pixel_at(picture, x, y) : Rgba{0, 0, 0, 0};
       if (captured_at(capture, x, y) != want && ++wrong <= 5) {
         ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs";
@@ -54,15 +53,16 @@ void expect_capture(const pickscope::CapturedPixels& capture, const Image& pictu
 
 struct CaptureCase {
   const char* name;
-  int x, y;                            // window position
-  std::uint32_t width, height;         // window size
-  pickscope::CaptureRequest request;   // always from the window's origin
-  std::uint32_t painted_width, painted_height;  // what can be read
+  int x, y;                           // window position
+  std::uint32_t width, height;        // window size
+  pickscope::CaptureRequest request;  // always from the window's origin
+  pickscope::Rect client_area;        // what the capture says shows the window
+  pickscope::Rect read_area;          // and what of that it could read
 };
 
 class CaptureTest : public testing::TestWithParam<CaptureCase> {};
 
-TEST_P(CaptureTest, ReadsThePaintedPixelsAndLeavesTheRestZero) {
+TEST_P(CaptureTest, ReadsWhatIsOnTheScreenAndSaysWhatItRead) {
   const CaptureCase& c = GetParam();
   const Image picture = pattern(c.width, c.height);
   const TestWindow window(TestWindowOptions{"capture test", c.x, c.y, c.width, c.height, picture});
@@ -70,16 +70,24 @@ TEST_P(CaptureTest, ReadsThePaintedPixelsAndLeavesTheRestZero) {
   const pickscope::CapturedPixels capture = desktop.capture_window_area(window.id(), c.request);
   ASSERT_EQ(capture.width, static_cast<std::uint32_t>(c.request.width));
   ASSERT_EQ(capture.height, static_cast<std::uint32_t>(c.request.height));
-  expect_capture(capture, picture, c.painted_width, c.painted_height);
+  EXPECT_EQ(capture.client_area, c.client_area);
+  EXPECT_EQ(capture.read_area, c.read_area);
+  expect_capture(capture, picture, c.read_area);
 }
 
 // The display is 3840 x 2160 without a compositing manager: only what is on
-// screen can be read.
+// screen can be read. Reading nothing is no error of the capture: the scan
+// judges what it needs.
 INSTANTIATE_TEST_SUITE_P(
     Windows, CaptureTest,
-    testing::Values(CaptureCase{"InsideTheWindow", 30, 40, 320, 240, {0, 0, 320, 200}, 320, 200},
-                    CaptureCase{"WiderAndTallerThanTheWindow", 0, 0, 300, 150, {0, 0, 400, 200}, 300, 150},
-                    CaptureCase{"BeyondTheScreenEdge", 3640, 0, 400, 300, {0, 0, 400, 200}, 200, 200}),
+    testing::Values(
+        CaptureCase{"InsideTheWindow", 30, 40, 320, 240, {0, 0, 320, 200}, {0, 0, 320, 200}, {0, 0, 320, 200}},
+        CaptureCase{"WiderAndTallerThanTheWindow", 0, 0, 300, 150, {0, 0, 400, 200}, {0, 0, 300, 150},
+                    {0, 0, 300, 150}},
+        CaptureCase{"BeyondTheScreenEdge", 3640, 0, 400, 300, {0, 0, 400, 200}, {0, 0, 400, 200}, {0, 0, 200, 200}},
+        CaptureCase{"LeftOfTheScreen", -100, 0, 320, 240, {0, 0, 320, 200}, {0, 0, 320, 200}, {100, 0, 220, 200}},
+        CaptureCase{"AboveTheScreen", 0, -40, 320, 240, {0, 0, 320, 200}, {0, 0, 320, 200}, {0, 40, 320, 160}},
+        CaptureCase{"OffTheScreen", 3900, 0, 320, 240, {0, 0, 320, 200}, {0, 0, 320, 200}, {}}),
     [](const testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
 
 TEST(CaptureTest, ClosedWindowIsAFatalErrorNamingTheX11Error) {
@@ -94,20 +102,6 @@ TEST(CaptureTest, ClosedWindowIsAFatalErrorNamingTheX11Error) {
     FAIL() << "a closed window was captured";
   } catch (const pickscope::FatalError& error) {
     EXPECT_STREQ(error.what(), "Capturing the window failed: GetGeometry: BadDrawable (9): no such window or pixmap");
-  }
-}
-
-TEST(CaptureTest, ABarOfWhichNothingCanBeReadIsAFatalError) {
-  // Off the screen to the right, and no compositing manager keeps its pixels.
-  const TestWindow window(TestWindowOptions{"off screen", 3900, 0, 320, 240, pattern(320, 240)});
-  pickscope::X11System desktop;
-  try {
-    desktop.capture_window_area(window.id(), {0, 0, 320, 200});
-    FAIL() << "a window off the screen was captured";
-  } catch (const pickscope::FatalError& error) {
-    EXPECT_STREQ(error.what(),
-                 "Capturing the window failed: none of the bar can be read (the window is shaded, or off the screen "
-                 "without a compositing manager)");
   }
 }
 

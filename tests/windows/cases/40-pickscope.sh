@@ -100,4 +100,32 @@ library_of cwd.png >"$tmp/scan/broken/hashes.json"
 scan broken
 check "pickscope with a broken hashes.json fails with status 101 and no output" \
   expect_run "$tmp/scan/broken" 101 '' 'Failed to deserialize'
+# A directory named hashes.json beside pickscope.exe is no library (Windows
+# cannot open it as a file), so the working folder's is used; without one,
+# the message names each place tried and why it failed.
+rm "$beside"
+mkdir "$beside" "$tmp/scan/beside-directory"
+library_of cwd.png >"$tmp/scan/beside-directory/hashes.json"
+scan beside-directory
+check "pickscope passes over a directory named hashes.json beside it" ten_names beside-directory cwd
+scan beside-directory-only
+check "pickscope names each place it looked for hashes.json and why it failed" \
+  expect_run "$tmp/scan/beside-directory-only" 101 '' \
+  '^pickscope: Failed to open file at default path: Z:.*\\bin\\hashes\.json: not a regular file \(a directory\); \./hashes\.json: '
+rmdir "$beside"
+# Longer files of the twelve names are replaced, not overwritten in part.
+mkdir -p "$tmp/scan/longer"
+library_of cwd.png >"$tmp/scan/longer/hashes.json"
+for file in leftie righty k1pf1 k1pf2 k1pf3 k1pf4 k1pf5 k1xf1 k1xf2 k1xf3 k1xf4 k1xf5; do
+  head -c 1000000 /dev/zero >"$tmp/scan/longer/$file.png"
+done
+scan longer
+same_files_as_cwd_only() {
+  local file ok=0
+  for file in leftie righty k1pf1 k1pf2 k1pf3 k1pf4 k1pf5 k1xf1 k1xf2 k1xf3 k1xf4 k1xf5; do
+    cmp -s "$tmp/scan/longer/$file.png" "$tmp/scan/cwd-only/$file.png" || { echo "$file.png differs"; ok=1; }
+  done
+  return $ok
+}
+check "pickscope replaces longer files of its pictures' names" same_files_as_cwd_only
 close_window
