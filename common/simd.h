@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -15,12 +16,14 @@
 
 namespace simd {
 
-// The plain twin, on every target: byte by byte.
+// The plain twin, on every target: each question asked of eight bytes at once
+// in a 64-bit word. A byte's answer is worked out in its top bit from its low
+// seven bits, so that no carry crosses into the next byte.
 class PlainBytes16 {
  public:
   // The sixteen bytes at p.
   static PlainBytes16 load(const char* p) { return load_first<16>(p); }
-  // The first `Count` bytes at p, zeros after them.
+  // The first `Count` (4, 8 or 16) bytes at p, zeros after them.
   template <std::size_t Count>
   static PlainBytes16 load_first(const char* p) {
     static_assert(Count == 4 || Count == 8 || Count == 16);
@@ -31,13 +34,9 @@ class PlainBytes16 {
 
   // The bytes a JSON string does not hold as plain ASCII text: below the
   // space, 0x80 and above, the quotation mark and the backslash.
-  unsigned special_string_bytes() const {
-    return mask([](unsigned char c) { return c < 0x20 || c >= 0x80 || c == '"' || c == '\\'; });
-  }
+  unsigned special_string_bytes() const { return mask(special_tops); }
   // The decimal digits.
-  unsigned digit_bytes() const {
-    return mask([](unsigned char c) { return c >= '0' && c <= '9'; });
-  }
+  unsigned digit_bytes() const { return mask(digit_tops); }
   // Stores the first `Count` (4, 8 or 16) bytes at `to` as code units.
   template <std::size_t Count>
   void widen_first(char16_t* to) const {
@@ -45,11 +44,32 @@ class PlainBytes16 {
   }
 
  private:
-  template <class Test>
-  unsigned mask(Test test) const {
-    unsigned bits = 0;
-    for (std::size_t i = 0; i < bytes_.size(); ++i) bits |= static_cast<unsigned>(test(bytes_[i])) << i;
-    return bits;
+  static constexpr std::uint64_t kEach = 0x0101010101010101u;
+  static constexpr std::uint64_t kLow7 = 0x7F * kEach;
+  static constexpr std::uint64_t kTops = 0x80 * kEach;
+
+  // low + (0x80 - n) sets a byte's top bit where its low seven bits are n or
+  // more; (low ^ c) + 0x7F sets it where they are not c.
+  static std::uint64_t special_tops(std::uint64_t word) {
+    const std::uint64_t low = word & kLow7;
+    const auto equal = [low](char c) { return ~((low ^ static_cast<unsigned char>(c) * kEach) + kLow7); };
+    return (word | ~(low + (0x80 - 0x20) * kEach) | equal('"') | equal('\\')) & kTops;
+  }
+  static std::uint64_t digit_tops(std::uint64_t word) {
+    const std::uint64_t low = word & kLow7;
+    return (low + (0x80 - '0') * kEach) & ~(low + (0x80 - '9' - 1) * kEach) & ~word & kTops;
+  }
+  // Each byte's top bit, as the bit of its place.
+  template <class Tops>
+  unsigned mask(Tops tops) const {
+    const auto gather = [](std::uint64_t t) { return static_cast<unsigned>(((t >> 7) * 0x0102040810204080u) >> 56); };
+    return gather(tops(word(0))) | gather(tops(word(8))) << 8;
+  }
+  // The eight bytes from `at`, the first lowest.
+  std::uint64_t word(std::size_t at) const {
+    std::uint64_t out = 0;
+    for (std::size_t i = 0; i < 8; ++i) out |= std::uint64_t{bytes_[at + i]} << (8 * i);
+    return out;
   }
 
   std::array<unsigned char, 16> bytes_{};
