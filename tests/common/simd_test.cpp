@@ -22,40 +22,31 @@ std::string block(std::string_view text) {
   return bytes;
 }
 
-TEST(Bytes16, FindsTheBytesAStringCannotHoldPlain) {
+// Which bytes a string cannot hold plain, and which are digits.
+TEST(Bytes16, MarksSpecialBytesAndDigits) {
   const struct {
     std::string bytes;
     unsigned special;
-  } cases[] = {
-      {block("plain ASCII text"), 0},
-      {block("~ / 0x7F: \x7F"), 0},
-      {block("a \"quote\""), 1u << 2 | 1u << 8},
-      {block("back\\slash"), 1u << 4},
-      {block("tab\tnewline\n"), 1u << 3 | 1u << 11},
-      {block(std::string_view("nul\0", 4)), 1u << 3},
-      {block("\x1F \x20"), 1u << 0},
-      {block("caf\xC3\xA9"), 1u << 3 | 1u << 4},
-      {block("\x80\xFF"), 1u << 0 | 1u << 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(Bytes16::load(c.bytes.data()).special_string_bytes(), c.special);
-  }
-}
-
-TEST(Bytes16, FindsTheDigits) {
-  const struct {
-    std::string bytes;
     unsigned digits;
   } cases[] = {
-      {block("0123456789"), 0x3FF},
-      {block("12.5,"), 1u << 0 | 1u << 1 | 1u << 3},
-      {block("/:"), 0},
-      {block("\xB0\xB9 9"), 1u << 3},
+      {block("plain ASCII text"), 0, 0},
+      {block("~ / 0x7F: \x7F"), 0, 1u << 4 | 1u << 6},
+      {block("a \"quote\""), 1u << 2 | 1u << 8, 0},
+      {block("back\\slash"), 1u << 4, 0},
+      {block("tab\tnewline\n"), 1u << 3 | 1u << 11, 0},
+      {block(std::string_view("nul\0", 4)), 1u << 3, 0},
+      {block("\x1F \x20"), 1u << 0, 0},
+      {block("caf\xC3\xA9"), 1u << 3 | 1u << 4, 0},
+      {block("\x80\xFF"), 1u << 0 | 1u << 1, 0},
+      {block("0123456789"), 0, 0x3FF},
+      {block("12.5,/:"), 0, 1u << 0 | 1u << 1 | 1u << 3},
+      {block("\xB0\xB9 9"), 1u << 0 | 1u << 1, 1u << 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(Bytes16::load(c.bytes.data()).digit_bytes(), c.digits);
+    const Bytes16 bytes = Bytes16::load(c.bytes.data());
+    EXPECT_EQ(bytes.special_string_bytes(), c.special);
+    EXPECT_EQ(bytes.digit_bytes(), c.digits);
   }
 }
 
