@@ -95,10 +95,10 @@ class Sse2Bytes16 {
   }
 
   unsigned special_string_bytes() const {
-    const __m128i special =
-        _mm_or_si128(_mm_cmplt_epi8(bytes_, _mm_set1_epi8(0x20)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes_, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes_, _mm_set1_epi8('\\'))));
-    return static_cast<unsigned>(_mm_movemask_epi8(special));
+    const __m128i quote_or_backslash =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes_, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes_, _mm_set1_epi8('\\')));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes_, _mm_set1_epi8(0x20)), quote_or_backslash)));
   }
   unsigned digit_bytes() const {
     return static_cast<unsigned>(_mm_movemask_epi8(

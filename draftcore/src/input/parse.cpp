@@ -143,7 +143,7 @@ constexpr json::RecordShape<HeroDetail, 10> kHeroDetailShape{
       {"playerWinRateAgainst", read_member<&HeroDetail::player_win_rate_against>, Presence::Optional}}},
 };
 
-constexpr json::RecordShape<Sliders, kSliderCount> kSlidersShape = sliders_shape(std::make_index_sequence<kSliderCount>());
+constexpr auto kSlidersShape = sliders_shape(std::make_index_sequence<kSliderCount>());
 
 constexpr json::RecordShape<InputPayload, 9> kInputPayloadShape{
     "struct InputPayload",

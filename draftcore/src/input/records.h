@@ -48,11 +48,11 @@ struct HeroDetail {
 
 // The keys of the "sliders" record, by slider index: one weight per scoring
 // factor, which names its slider by key (slider_with_key).
-inline constexpr std::array<std::string_view, 13> kSliderKeys{
+inline constexpr auto kSliderKeys = std::to_array<std::string_view>({
     "counteringEnemyTags", "fulfillingRequirements", "teamSynergies", "unsupportedByTeam", "enemyCounterProvisions",
-    "directlyCountered",   "isDirectCounter",        "farmSensitivity", "outOfRolePick",     "personalWinRate",
-    "teamWinRate",         "enemyWinRate",           "powerCurveFix",
-};
+    "directlyCountered", "isDirectCounter", "farmSensitivity", "outOfRolePick", "personalWinRate", "teamWinRate",
+    "enemyWinRate", "powerCurveFix",
+});
 inline constexpr std::size_t kSliderCount = kSliderKeys.size();
 
 // The index of the slider with this key. Evaluated while compiling, so a key

@@ -63,7 +63,7 @@ inline void expect_value(double actual, double expected) {
 // The engine's factor with this id, checked against `c`.
 inline void expect_case(std::string_view id, PointsFormat format, const FactorCase& c) {
   SCOPED_TRACE(c.name);
-  const auto table = factor_table();
+  const auto& table = factor_table();
   const auto found = std::find_if(table.begin(), table.end(), [&](const Scorer* f) { return f->id() == id; });
   ASSERT_NE(found, table.end()) << "no factor " << id;
   const Scorer& factor = **found;
