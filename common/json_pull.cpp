@@ -5,10 +5,11 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <emmintrin.h>
 #include <limits>
 #include <optional>
 #include <system_error>
+
+#include "simd.h"
 
 namespace json {
 namespace {
@@ -304,16 +305,11 @@ std::string_view PullReader::scan_string() {
   const char* run = ++cur_;
   bool escaped = false;
   for (;;) {
-    // Sixteen bytes a step while they are plain (SSE2, which every x86-64
-    // processor has; signed, bytes of 0x80 and above count as below the
-    // space), then the table up to the byte that is not.
+    // Sixteen bytes a step while they are plain, then the table up to the
+    // byte that is not.
     for (; end_ - cur_ >= 16; cur_ += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur_));
-      const __m128i special =
-          _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
-      if (const int mask = _mm_movemask_epi8(special); mask != 0) {
-        cur_ += std::countr_zero(static_cast<unsigned>(mask));
+      if (const unsigned special = simd::Bytes16::load(cur_).special_string_bytes(); special != 0) {
+        cur_ += std::countr_zero(special);
         break;
       }
     }
@@ -604,13 +600,9 @@ namespace {
 // checked in the sixteen bytes at p at once: digits (no leading zero), a
 // point and digits or not, then the `,` or `}` after the member, before the
 // sixteenth byte. Null for any other form, which the full reading takes.
-// Such a number is below 10^15, so never out of range. SSE2, which every
-// x86-64 processor has.
+// Such a number is below 10^15, so never out of range.
 const char* compact_member_number_end(const char* p) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Signed comparisons: bytes of 0x80 and above are below '0'.
-  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))));
+  const unsigned digits = simd::Bytes16::load(p).digit_bytes();
   const int whole = std::countr_one(digits);
   if (whole == 0 || whole >= 15 || (p[0] == '0' && whole > 1)) return nullptr;
   const char* end = p + whole;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything from clean and runs every test: the C++ unit tests (plain
 # and under AddressSanitizer/UndefinedBehaviorSanitizer), the Linux programs
-# against X11 windows under Xvfb, the addon loaded into Node.js, a short
+# against X11 windows under Xvfb, the addon loaded into Node.js, the unit and
+# addon tests again on a build with the vector code's plain twin, a short
 # fuzzing run, the package as a host installs it, and the Windows build under
 # Wine. Installs what is missing first. Every test stage runs even when an
 # earlier one fails, and the run ends with one summary line; a build that
@@ -30,6 +31,12 @@ tests/x11/run-x11-tests.sh build/native | tee "$logs/x11" || true
 
 stage "addon tests and JSON conformance (Node.js)"
 node --test tests/addon tests/json | tee "$logs/node" || true
+
+stage "portable build (the plain twin of the vector code): C++ unit tests, addon tests"
+cmake --preset portable >/dev/null
+cmake --build --preset portable -j "$(nproc)"
+ctest --preset portable -j "$(nproc)" | tee "$logs/ctest-portable" || true
+DRAFTCORE_ADDON="$PWD/build/portable/draftcore.node" node --test tests/addon tests/json | tee "$logs/node-portable" || true
 
 stage "sanitizer build and C++ unit tests"
 cmake --preset sanitize >/dev/null

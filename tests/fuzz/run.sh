@@ -14,32 +14,31 @@ seconds="${1:-30}"
 shift || true
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/fuzz"
-targets=("$@")
-if ((${#targets[@]} == 0)); then
-  # Every target: tests/fuzz/<target>_fuzz.cpp.
-  for source in "$root"/tests/fuzz/*_fuzz.cpp; do
-    name="${source##*/}"
-    targets+=("${name%_fuzz.cpp}")
-  done
-fi
+wanted=("$@")  # none: every target
 
 cmake -S "$root" --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 
-for target in "${targets[@]}"; do
+# The registered targets (tests/fuzz/CMakeLists.txt), each with its options.
+mapfile -t entries < "$build/tests/fuzz/targets.txt"
+names=()
+for entry in "${entries[@]}"; do names+=("${entry%%$'\t'*}"); done
+for target in "${wanted[@]}"; do
+  if [[ " ${names[*]} " != *" $target "* ]]; then
+    echo "run.sh: no fuzz target $target (there are: ${names[*]})" >&2
+    exit 2
+  fi
+done
+
+for entry in "${entries[@]}"; do
+  IFS=$'\t' read -r -a fields <<<"$entry"
+  target=${fields[0]}
+  if ((${#wanted[@]} > 0)) && [[ " ${wanted[*]} " != *" $target "* ]]; then continue; fi
   corpus="$build/corpus/$target"
   crashes="$build/crashes/$target"
   mkdir -p "$corpus" "$crashes"
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-           -artifact_prefix="$crashes/")
-  case "$target" in
-    evaluation | parse_input | hash_library) options+=(-max_len=16384 -dict="$root/tests/fuzz/json.dict") ;;
-    # stb_image asks for 2 GB, never touched, for some small files
-    # (regressions/png_decode/huge_header.png): not a fault of ours.
-    png_decode) options+=(-max_len=65536 -malloc_limit_mb=4096) ;;
-    matching) options+=(-max_len=4096) ;;
-    repeated_sum) options+=(-max_len=64) ;;
-  esac
+           -artifact_prefix="$crashes/" "${fields[@]:1}")
   echo "== $target: $seconds s"
   "$build/tests/fuzz/${target}_fuzz" "${options[@]}" "$corpus" "$root/tests/fuzz/corpus/$target"
 done

@@ -261,14 +261,23 @@ struct ScoringContext {
   double solo_win_rate(std::string_view name) const { return draftcore::solo_win_rate(rates, name, warnings); }
 };
 
-// One scoring factor. Implementations hold no state; each reads its own slider
-// from the payload and applies its weight itself.
+// What names a factor: its id and label, and the slider its weight is read
+// from (an index into Sliders).
+struct FactorDescription {
+  std::string_view id;
+  std::string_view label;
+  std::size_t slider_index;
+};
+
+// One scoring factor. Implementations hold nothing but their description, a
+// constant; each reads its own slider from the payload and applies its weight
+// itself.
 class Scorer {
  public:
-  virtual ~Scorer() = default;
-  virtual std::string_view id() const = 0;
-  virtual std::size_t slider_index() const = 0;
-  virtual std::string_view label() const = 0;
+  constexpr explicit Scorer(const FactorDescription& description) : description_(description) {}
+  constexpr std::string_view id() const { return description_.id; }
+  constexpr std::size_t slider_index() const { return description_.slider_index; }
+  constexpr std::string_view label() const { return description_.label; }
   virtual FactorScore compute(const HeroDetail& candidate, const InputPayload& payload,
                               const DraftAnalysis& analysis, const ScoringContext& context) const = 0;
 
@@ -280,6 +289,12 @@ class Scorer {
   }
   // The weight of this factor's slider.
   double weight(const InputPayload& payload) const { return slider_weight(payload.sliders[slider_index()]); }
+  // Factors are constants, never owned through this interface; so trivially
+  // destroyed, they can be made while compiling.
+  ~Scorer() = default;
+
+ private:
+  FactorDescription description_;
 };
 
 }  // namespace draftcore

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +14,7 @@
 #include <dragonbox/dragonbox.h>
 
 #include "evaluation/utf16.h"
+#include "simd.h"
 
 namespace draftcore {
 
@@ -282,40 +282,14 @@ void put_unit(OutputText<Unit>& out, Unit unit) {
   out.commit(at + 1);
 }
 
-// Stores the sixteen ASCII bytes as sixteen code units at `to`.
-void store_widened(__m128i bytes, char16_t* to) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-}
-
 // Widens the `Bytes` (4, 8 or 16) bytes at `from` into code units at `to` if
 // all are ASCII and need no escape in a JSON string; false, writing nothing,
-// if any does. SSE2, which every x86-64 processor has.
+// if any does.
 template <std::size_t Bytes>
 bool widen_plain_piece(const char* from, char16_t* to) {
-  __m128i bytes;
-  if constexpr (Bytes == 16) {
-    bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  } else {
-    std::int64_t low = 0;
-    std::memcpy(&low, from, Bytes);
-    bytes = _mm_cvtsi64_si128(low);
-  }
-  // A signed comparison: bytes of 0x80 and above count as below the space.
-  const __m128i special =
-      _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                   _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
-  if ((_mm_movemask_epi8(special) & ((1 << Bytes) - 1)) != 0) return false;
-  if constexpr (Bytes == 16) {
-    store_widened(bytes, to);
-  } else {
-    const __m128i low_units = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
-    if constexpr (Bytes == 4) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), low_units);
-    } else {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low_units);
-    }
-  }
+  const simd::Bytes16 bytes = simd::Bytes16::load_first<Bytes>(from);
+  if ((bytes.special_string_bytes() & ((1u << Bytes) - 1)) != 0) return false;
+  bytes.widen_first<Bytes>(to);
   return true;
 }
 
@@ -431,7 +405,7 @@ class HostOutput {
     if (!wide_) return ascii(std::string_view(digits, size));
     char16_t* const out = wide_->room(kNumberRoom);
     for (std::size_t at = 0; at < size; at += 16)
-      store_widened(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits + at)), out + at);
+      simd::Bytes16::load(digits + at).widen_first<16>(out + at);
     wide_->commit(out + size);
   }
 

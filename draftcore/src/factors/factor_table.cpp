@@ -1,5 +1,7 @@
 #include "factors/factor_table.h"
 
+#include <tuple>
+
 #include "factors/direct_counter_factors.h"
 #include "factors/power_curve_factor.h"
 #include "factors/role_farm_factors.h"
@@ -10,29 +12,54 @@
 namespace draftcore {
 namespace {
 
-constinit const CounteringEnemyTags countering_enemy_tags;
-constinit const TeamSynergies team_synergies;
-constinit const FulfillingRequirements fulfilling_requirements;
-constinit const UnsupportedByTeam unsupported_by_team;
-constinit const EnemyCounterProvisions enemy_counter_provisions;
-constinit const DirectlyCountered directly_countered;
-constinit const IsDirectCounter is_direct_counter;
-constinit const PowerCurveFix power_curve_fix;
-constinit const EnemyWinRate enemy_win_rate;
-constinit const PersonalWinRate personal_win_rate;
-constinit const TeamWinRate team_win_rate;
-constinit const OutOfRolePick out_of_role_pick;
-constinit const FarmSensitivity farm_sensitivity;
-
-constexpr std::array<const Scorer*, kFactorCount> kFactors{
-    &countering_enemy_tags, &team_synergies,   &fulfilling_requirements, &unsupported_by_team,
-    &enemy_counter_provisions, &directly_countered, &is_direct_counter, &power_curve_fix,
-    &enemy_win_rate,        &personal_win_rate, &team_win_rate,           &out_of_role_pick,
-    &farm_sensitivity,
+// Every fact of a factor is written here once: its place in the list
+// (evaluation order), its id, its label and the key of its slider.
+constexpr std::tuple kFactors{
+    CounteringEnemyTags({"countering_enemy_tags", "Countering Enemy Tags", slider_with_key("counteringEnemyTags")}),
+    TeamSynergies({"team_synergies", "Team Synergies", slider_with_key("teamSynergies")}),
+    FulfillingRequirements(
+        {"fulfilling_requirements", "Fulfilling Requirements", slider_with_key("fulfillingRequirements")}),
+    UnsupportedByTeam({"unsupported_by_team", "Unsupported by Team", slider_with_key("unsupportedByTeam")}),
+    EnemyCounterProvisions(
+        {"enemy_counter_provisions", "Enemy Counter Provisions", slider_with_key("enemyCounterProvisions")}),
+    DirectlyCountered({"directly_countered", "Directly Countered", slider_with_key("directlyCountered")}),
+    IsDirectCounter({"is_direct_counter", "Is Direct Counter", slider_with_key("isDirectCounter")}),
+    PowerCurveFix({"power_curve_fix", "Power Curve Fix", slider_with_key("powerCurveFix")}),
+    EnemyWinRate({"enemy_win_rate", "Enemy Win Rate", slider_with_key("enemyWinRate")}),
+    PersonalWinRate({"personal_win_rate", "Personal Win Rate", slider_with_key("personalWinRate")}),
+    TeamWinRate({"team_win_rate", "Team Win Rate", slider_with_key("teamWinRate")}),
+    OutOfRolePick({"out_of_role_pick", "Out of Role Pick", slider_with_key("outOfRolePick")}),
+    FarmSensitivity({"farm_sensitivity", "Farm Sensitivity", slider_with_key("farmSensitivity")}),
 };
+
+static_assert(std::tuple_size_v<decltype(kFactors)> == kFactorCount);
+
+constexpr std::array<const Scorer*, kFactorCount> kTable =
+    std::apply([](const auto&... factor) { return std::array<const Scorer*, kFactorCount>{&factor...}; }, kFactors);
+
+// Each slider weighs exactly one factor.
+constexpr bool one_factor_per_slider() {
+  std::array<bool, kSliderCount> taken{};
+  for (const Scorer* factor : kTable) {
+    if (taken[factor->slider_index()]) return false;
+    taken[factor->slider_index()] = true;
+  }
+  return true;
+}
+static_assert(one_factor_per_slider(), "two factors read one slider");
+
+// No two factors share an id: rescaling finds a candidate's score of a factor
+// by its id.
+constexpr bool distinct_ids() {
+  for (std::size_t i = 0; i < kFactorCount; ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (kTable[i]->id() == kTable[j]->id()) return false;
+  return true;
+}
+static_assert(distinct_ids(), "two factors share an id");
 
 }  // namespace
 
-const std::array<const Scorer*, kFactorCount>& factor_table() { return kFactors; }
+const std::array<const Scorer*, kFactorCount>& factor_table() { return kTable; }
 
 }  // namespace draftcore

@@ -4,10 +4,12 @@
 #include <array>
 
 #include "evaluation/scorer.h"
+#include "input/records.h"
 
 namespace draftcore {
 
-inline constexpr std::size_t kFactorCount = 13;
+// One factor per slider.
+inline constexpr std::size_t kFactorCount = kSliderCount;
 
 // The fixed table of factors, in the order their results enter a candidate's
 // list. The factors are stateless constants.

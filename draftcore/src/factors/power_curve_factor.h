@@ -10,9 +10,7 @@ namespace draftcore {
 // each it moves away.
 class PowerCurveFix final : public Scorer {
  public:
-  std::string_view id() const override { return "power_curve_fix"; }
-  std::size_t slider_index() const override { return kPowerCurveFix; }
-  std::string_view label() const override { return "Power Curve Fix"; }
+  using Scorer::Scorer;
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
                       const ScoringContext& context) const override;
 };

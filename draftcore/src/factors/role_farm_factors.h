@@ -9,9 +9,7 @@ namespace draftcore {
 // Loses when the candidate must not be played in the player's role.
 class OutOfRolePick final : public Scorer {
  public:
-  std::string_view id() const override { return "out_of_role_pick"; }
-  std::size_t slider_index() const override { return kOutOfRolePick; }
-  std::string_view label() const override { return "Out of Role Pick"; }
+  using Scorer::Scorer;
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
                       const ScoringContext& context) const override;
 };
@@ -19,9 +17,7 @@ class OutOfRolePick final : public Scorer {
 // Loses when the candidate's farm requirement is far from the team's budget.
 class FarmSensitivity final : public Scorer {
  public:
-  std::string_view id() const override { return "farm_sensitivity"; }
-  std::size_t slider_index() const override { return kFarmSensitivity; }
-  std::string_view label() const override { return "Farm Sensitivity"; }
+  using Scorer::Scorer;
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
                       const ScoringContext& context) const override;
 };

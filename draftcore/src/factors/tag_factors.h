@@ -10,9 +10,7 @@ namespace draftcore {
 // counter yet.
 class CounteringEnemyTags final : public Scorer {
  public:
-  std::string_view id() const override { return "countering_enemy_tags"; }
-  std::size_t slider_index() const override { return kCounteringEnemyTags; }
-  std::string_view label() const override { return "Countering Enemy Tags"; }
+  using Scorer::Scorer;
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
                       const ScoringContext& context) const override;
 };
@@ -20,9 +18,7 @@ class CounteringEnemyTags final : public Scorer {
 // Gains for providing a tag the team still requires.
 class FulfillingRequirements final : public Scorer {
  public:
-  std::string_view id() const override { return "fulfilling_requirements"; }
-  std::size_t slider_index() const override { return kFulfillingRequirements; }
-  std::string_view label() const override { return "Fulfilling Requirements"; }
+  using Scorer::Scorer;
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
                       const ScoringContext& context) const override;
 };
@@ -30,9 +26,7 @@ class FulfillingRequirements final : public Scorer {
 // Loses for requiring a tag the team does not provide enough of.
 class UnsupportedByTeam final : public Scorer {
  public:
-  std::string_view id() const override { return "unsupported_by_team"; }
-  std::size_t slider_index() const override { return kUnsupportedByTeam; }
-  std::string_view label() const override { return "Unsupported by Team"; }
+  using Scorer::Scorer;
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
                       const ScoringContext& context) const override;
 };
@@ -40,9 +34,7 @@ class UnsupportedByTeam final : public Scorer {
 // Loses for every enemy hero that provides a tag countering the candidate.
 class EnemyCounterProvisions final : public Scorer {
  public:
-  std::string_view id() const override { return "enemy_counter_provisions"; }
-  std::size_t slider_index() const override { return kEnemyCounterProvisions; }
-  std::string_view label() const override { return "Enemy Counter Provisions"; }
+  using Scorer::Scorer;
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
                       const ScoringContext& context) const override;
 };

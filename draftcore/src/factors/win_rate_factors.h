@@ -10,9 +10,7 @@ namespace draftcore {
 // Gains or loses by the player's own record with the candidate.
 class PersonalWinRate final : public Scorer {
  public:
-  std::string_view id() const override { return "personal_win_rate"; }
-  std::size_t slider_index() const override { return kPersonalWinRate; }
-  std::string_view label() const override { return "Personal Win Rate"; }
+  using Scorer::Scorer;
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
                       const ScoringContext& context) const override;
 };
@@ -21,9 +19,7 @@ class PersonalWinRate final : public Scorer {
 // own solo rate.
 class TeamWinRate final : public Scorer {
  public:
-  std::string_view id() const override { return "team_win_rate"; }
-  std::size_t slider_index() const override { return kTeamWinRate; }
-  std::string_view label() const override { return "Team Win Rate"; }
+  using Scorer::Scorer;
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
                       const ScoringContext& context) const override;
 };
@@ -32,9 +28,7 @@ class TeamWinRate final : public Scorer {
 // own solo rate.
 class EnemyWinRate final : public Scorer {
  public:
-  std::string_view id() const override { return "enemy_win_rate"; }
-  std::size_t slider_index() const override { return kEnemyWinRate; }
-  std::string_view label() const override { return "Enemy Win Rate"; }
+  using Scorer::Scorer;
   FactorScore compute(const HeroDetail& candidate, const InputPayload& payload, const DraftAnalysis& analysis,
                       const ScoringContext& context) const override;
 };

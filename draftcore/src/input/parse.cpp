@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "json_pull.h"
@@ -73,9 +74,15 @@ void read_team(PullReader& in, InputPayload& payload) {
   payload.win_rates.add_picks(payload.*Team);
 }
 
-template <SliderIndex Index>
+template <std::size_t Index>
 void read_slider(PullReader& in, Sliders& sliders) {
   read(in, sliders[Index]);
+}
+
+// The sliders' fields: each key of kSliderKeys read into its index.
+template <std::size_t... Index>
+constexpr json::RecordShape<Sliders, kSliderCount> sliders_shape(std::index_sequence<Index...>) {
+  return {"struct Sliders", {{{kSliderKeys[Index], read_slider<Index>}...}}};
 }
 
 // "hero": one text or a list of texts, held as a list.
@@ -136,22 +143,7 @@ constexpr json::RecordShape<HeroDetail, 10> kHeroDetailShape{
       {"playerWinRateAgainst", read_member<&HeroDetail::player_win_rate_against>, Presence::Optional}}},
 };
 
-constexpr json::RecordShape<Sliders, kSliderCount> kSlidersShape{
-    "struct Sliders",
-    {{{"counteringEnemyTags", read_slider<kCounteringEnemyTags>},
-      {"fulfillingRequirements", read_slider<kFulfillingRequirements>},
-      {"teamSynergies", read_slider<kTeamSynergies>},
-      {"unsupportedByTeam", read_slider<kUnsupportedByTeam>},
-      {"enemyCounterProvisions", read_slider<kEnemyCounterProvisions>},
-      {"directlyCountered", read_slider<kDirectlyCountered>},
-      {"isDirectCounter", read_slider<kIsDirectCounter>},
-      {"farmSensitivity", read_slider<kFarmSensitivity>},
-      {"outOfRolePick", read_slider<kOutOfRolePick>},
-      {"personalWinRate", read_slider<kPersonalWinRate>},
-      {"teamWinRate", read_slider<kTeamWinRate>},
-      {"enemyWinRate", read_slider<kEnemyWinRate>},
-      {"powerCurveFix", read_slider<kPowerCurveFix>}}},
-};
+constexpr auto kSlidersShape = sliders_shape(std::make_index_sequence<kSliderCount>());
 
 constexpr json::RecordShape<InputPayload, 9> kInputPayloadShape{
     "struct InputPayload",

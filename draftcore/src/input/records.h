@@ -46,23 +46,22 @@ struct HeroDetail {
   std::optional<PlayerWinRate> player_win_rate_against;
 };
 
-// Slider indices, in the order of the "sliders" record.
-enum SliderIndex : std::size_t {
-  kCounteringEnemyTags,
-  kFulfillingRequirements,
-  kTeamSynergies,
-  kUnsupportedByTeam,
-  kEnemyCounterProvisions,
-  kDirectlyCountered,
-  kIsDirectCounter,
-  kFarmSensitivity,
-  kOutOfRolePick,
-  kPersonalWinRate,
-  kTeamWinRate,
-  kEnemyWinRate,
-  kPowerCurveFix,
-  kSliderCount
-};
+// The keys of the "sliders" record, by slider index: one weight per scoring
+// factor, which names its slider by key (slider_with_key).
+inline constexpr auto kSliderKeys = std::to_array<std::string_view>({
+    "counteringEnemyTags", "fulfillingRequirements", "teamSynergies", "unsupportedByTeam", "enemyCounterProvisions",
+    "directlyCountered", "isDirectCounter", "farmSensitivity", "outOfRolePick", "personalWinRate", "teamWinRate",
+    "enemyWinRate", "powerCurveFix",
+});
+inline constexpr std::size_t kSliderCount = kSliderKeys.size();
+
+// The index of the slider with this key. Evaluated while compiling, so a key
+// that the record lacks does not compile.
+consteval std::size_t slider_with_key(std::string_view key) {
+  for (std::size_t index = 0; index < kSliderCount; ++index)
+    if (kSliderKeys[index] == key) return index;
+  throw "no slider has this key";
+}
 
 using Sliders = std::array<double, kSliderCount>;
 

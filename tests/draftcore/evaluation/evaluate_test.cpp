@@ -22,11 +22,8 @@ class TableScorer : public Scorer {
   };
 
   TableScorer(std::string_view id, PointsFormat format, std::map<std::string, std::vector<Reason>> reasons)
-      : id_(id), format_(format), reasons_(std::move(reasons)) {}
+      : Scorer({id, id, 0}), format_(format), reasons_(std::move(reasons)) {}
 
-  std::string_view id() const override { return id_; }
-  std::size_t slider_index() const override { return 0; }
-  std::string_view label() const override { return id_; }
   FactorScore compute(const HeroDetail& candidate, const InputPayload&, const DraftAnalysis&,
                       const ScoringContext& context) const override {
     FactorScore score = empty_score(context);
@@ -44,7 +41,6 @@ class TableScorer : public Scorer {
   }
 
  private:
-  std::string_view id_;
   PointsFormat format_;
   std::map<std::string, std::vector<Reason>> reasons_;
 };
@@ -152,9 +148,7 @@ TEST(Evaluate, ShowsRescaledPointsInTheirSlotNotInNamesHoldingTheSameDigits) {
 TEST(Evaluate, KeepsASignTheFactorWrote) {
   class SignedScorer : public Scorer {
    public:
-    std::string_view id() const override { return "signed"; }
-    std::size_t slider_index() const override { return 0; }
-    std::string_view label() const override { return "Signed"; }
+    SignedScorer() : Scorer({"signed", "Signed", 0}) {}
     FactorScore compute(const HeroDetail& candidate, const InputPayload&, const DraftAnalysis&,
                         const ScoringContext& context) const override {
       FactorScore score = empty_score(context);

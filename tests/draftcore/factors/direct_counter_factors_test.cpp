@@ -1,5 +1,3 @@
-#include "factors/direct_counter_factors.h"
-
 #include "factor_cases.h"
 
 namespace draftcore::factor_tests {
@@ -55,7 +53,7 @@ TEST(DirectlyCountered, Cases) {
        .analysis = enemies({"X"}),
        .reasons = {{"countered by X", -0.0, {}, {"X"}, "Loses ", "0", " as countered by X"}}},
   };
-  for (const FactorCase& c : cases) expect_case(DirectlyCountered{}, PointsFormat::Short, c);
+  for (const FactorCase& c : cases) expect_case("directly_countered", PointsFormat::Short, c);
 }
 
 TEST(IsDirectCounter, Cases) {
@@ -92,7 +90,7 @@ TEST(IsDirectCounter, Cases) {
        .analysis = enemies({"E"}),
        .reasons = {{"counters E", 0.0, {"C"}, {"E"}, "Gains ", "0", " point as C is a direct counter to E"}}},
   };
-  for (const FactorCase& c : cases) expect_case(IsDirectCounter{}, PointsFormat::Short, c);
+  for (const FactorCase& c : cases) expect_case("is_direct_counter", PointsFormat::Short, c);
 }
 
 }  // namespace

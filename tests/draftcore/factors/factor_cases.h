@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "evaluation/scorer.h"
+#include "factors/factor_table.h"
 
 namespace draftcore::factor_tests {
 
@@ -60,8 +60,13 @@ inline void expect_value(double actual, double expected) {
   }
 }
 
-inline void expect_case(const Scorer& factor, PointsFormat format, const FactorCase& c) {
+// The engine's factor with this id, checked against `c`.
+inline void expect_case(std::string_view id, PointsFormat format, const FactorCase& c) {
   SCOPED_TRACE(c.name);
+  const auto& table = factor_table();
+  const auto found = std::find_if(table.begin(), table.end(), [&](const Scorer* f) { return f->id() == id; });
+  ASSERT_NE(found, table.end()) << "no factor " << id;
+  const Scorer& factor = **found;
   InputPayload payload = c.payload;
   payload.sliders.fill(kOtherSliders);
   payload.sliders[factor.slider_index()] = c.slider;

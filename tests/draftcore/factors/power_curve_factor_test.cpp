@@ -1,5 +1,3 @@
-#include "factors/power_curve_factor.h"
-
 #include "factor_cases.h"
 
 namespace draftcore::factor_tests {
@@ -82,7 +80,7 @@ TEST(PowerCurveFix, Cases) {
                    {"late_balance", -0.0, {"C"}, {}, "Loses ", "0.00", worsening("late", "9", "5"),
                     "late phase balance"}}},
   };
-  for (const FactorCase& c : cases) expect_case(PowerCurveFix{}, PointsFormat::TwoDecimals, c);
+  for (const FactorCase& c : cases) expect_case("power_curve_fix", PointsFormat::TwoDecimals, c);
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "factors/role_farm_factors.h"
-
 #include <utility>
 
 #include "factor_cases.h"
@@ -69,7 +67,7 @@ TEST(OutOfRolePick, Cases) {
        .reasons = {{"out_of_role_penalty", -0.0, {}, {}, "C loses ", "0.00", sentence}},
        .raw_score = -0.0},
   };
-  for (const FactorCase& c : cases) expect_case(OutOfRolePick{}, PointsFormat::TwoDecimals, c);
+  for (const FactorCase& c : cases) expect_case("out_of_role_pick", PointsFormat::TwoDecimals, c);
 }
 
 TEST(FarmSensitivity, Cases) {
@@ -122,7 +120,7 @@ TEST(FarmSensitivity, Cases) {
        .reasons = {{key, -0.0, {}, {}, "C loses ", "0.00", " points for farm requirement 6.0 vs budget 2.0 (diff 4.0)"}},
        .raw_score = -0.0},
   };
-  for (const FactorCase& c : cases) expect_case(FarmSensitivity{}, PointsFormat::TwoDecimals, c);
+  for (const FactorCase& c : cases) expect_case("farm_sensitivity", PointsFormat::TwoDecimals, c);
 }
 
 }  // namespace

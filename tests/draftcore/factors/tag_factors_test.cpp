@@ -1,5 +1,3 @@
-#include "factors/tag_factors.h"
-
 #include "factor_cases.h"
 
 namespace draftcore::factor_tests {
@@ -103,7 +101,7 @@ TEST(CounteringEnemyTags, Cases) {
        .analysis = enemy_unmet({tag("T", 2.0, NameList{"A", "B"})}),
        .reasons = {{"providing T (counters enemy)", 0.0, {"C"}, {"A", "B"}, "Gains ", "0", sentence + "A, B"}}},
   };
-  for (const FactorCase& c : cases) expect_case(CounteringEnemyTags{}, PointsFormat::Short, c);
+  for (const FactorCase& c : cases) expect_case("countering_enemy_tags", PointsFormat::Short, c);
 }
 
 TEST(CounteringEnemyTags, ManyTagsListedTwiceMeetTheirEntriesTwice) {
@@ -120,7 +118,7 @@ TEST(CounteringEnemyTags, ManyTagsListedTwiceMeetTheirEntriesTwice) {
                          " point(s) for providing " + name + " that counters enemy " + enemy});
   }
   c.raw_score = 12.0;
-  expect_case(CounteringEnemyTags{}, PointsFormat::Short, c);
+  expect_case("countering_enemy_tags", PointsFormat::Short, c);
 }
 
 TEST(FulfillingRequirements, Cases) {
@@ -157,7 +155,7 @@ TEST(FulfillingRequirements, Cases) {
        .analysis = player_needs({tag("T", 2.0)}),
        .reasons = {{"providing T", 0.0, {"Team"}, {}, "Gains ", "0", sentence + "Team"}}},
   };
-  for (const FactorCase& c : cases) expect_case(FulfillingRequirements{}, PointsFormat::Short, c);
+  for (const FactorCase& c : cases) expect_case("fulfilling_requirements", PointsFormat::Short, c);
 }
 
 TEST(UnsupportedByTeam, Cases) {
@@ -194,7 +192,7 @@ TEST(UnsupportedByTeam, Cases) {
        .slider = 0.0,
        .reasons = {{"unmet T", -0.0, {}, {}, "Loses ", "0", sentence + "T"}}},
   };
-  for (const FactorCase& c : cases) expect_case(UnsupportedByTeam{}, PointsFormat::Short, c);
+  for (const FactorCase& c : cases) expect_case("unsupported_by_team", PointsFormat::Short, c);
 }
 
 TEST(EnemyCounterProvisions, Cases) {
@@ -229,7 +227,7 @@ TEST(EnemyCounterProvisions, Cases) {
        .analysis = enemy_provides({tag("T", {}, NameList{"X", "Y"})}),
        .reasons = {{"Enemy X, Y has counter T", -0.0, {}, {"X", "Y"}, "Loses ", "0", " as Enemy X, Y has counter T "}}},
   };
-  for (const FactorCase& c : cases) expect_case(EnemyCounterProvisions{}, PointsFormat::Short, c);
+  for (const FactorCase& c : cases) expect_case("enemy_counter_provisions", PointsFormat::Short, c);
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "factors/team_synergies.h"
-
 #include "factor_cases.h"
 
 namespace draftcore::factor_tests {
@@ -78,7 +76,7 @@ TEST(TeamSynergies, Cases) {
        .analysis = team_provides({tag("T", {}, NameList{"A"})}),
        .reasons = {{key, 0.0, {"A"}, {}, "Gains ", "0", sentence}}},
   };
-  for (const FactorCase& c : cases) expect_case(TeamSynergies{}, PointsFormat::Short, c);
+  for (const FactorCase& c : cases) expect_case("team_synergies", PointsFormat::Short, c);
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "factors/win_rate_factors.h"
-
 #include "draftcore/win_rate_lists.h"
 
 #include "factor_cases.h"
@@ -66,7 +64,7 @@ TEST(PersonalWinRate, Cases) {
       {.name = "an even record", .candidate = with_record(100, 50)},
       {.name = "slider 0 makes no reason", .candidate = with_record(100, 70), .slider = 0.0},
   };
-  for (const FactorCase& c : cases) expect_case(PersonalWinRate{}, PointsFormat::TwoDecimals, c);
+  for (const FactorCase& c : cases) expect_case("personal_win_rate", PointsFormat::TwoDecimals, c);
 }
 
 TEST(TeamWinRate, Cases) {
@@ -132,7 +130,7 @@ TEST(TeamWinRate, Cases) {
        .candidate = hero("C"),
        .warnings = kNoSoloRate},
   };
-  for (const FactorCase& c : cases) expect_case(TeamWinRate{}, PointsFormat::TwoDecimals, c);
+  for (const FactorCase& c : cases) expect_case("team_win_rate", PointsFormat::TwoDecimals, c);
 }
 
 TEST(EnemyWinRate, Cases) {
@@ -167,7 +165,7 @@ TEST(EnemyWinRate, Cases) {
        .raw_score = 1.0,
        .warnings = kNoSoloRate},
   };
-  for (const FactorCase& c : cases) expect_case(EnemyWinRate{}, PointsFormat::TwoDecimals, c);
+  for (const FactorCase& c : cases) expect_case("enemy_win_rate", PointsFormat::TwoDecimals, c);
 }
 
 }  // namespace
