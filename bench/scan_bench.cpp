@@ -94,6 +94,7 @@ int run(const std::filesystem::path& examples, std::size_t runs) {
   const Image bar = bar_image({capture->width, 200, crop(*capture, {0, 0, 3840, 200}).rgba}, layout.bar_height);
   const std::vector<Image> portraits = cut_portraits(bar, layout, 0, "k1");
   const std::vector<ImportedHash> loaded = load_hash_library(library);
+  const std::vector<std::string> heroes = entry_heroes(loaded);
   std::vector<Fingerprint> prints(portraits.size());
   // As a scan loads it: once per portrait, through one reader per scan.
   const Timing loads = time_runs(runs, [&] {
@@ -104,7 +105,7 @@ int run(const std::filesystem::path& examples, std::size_t runs) {
     for (std::size_t i = 0; i < portraits.size(); ++i) prints[i] = fingerprint(portraits[i], kColorStripCount);
   });
   const Timing matching = time_runs(runs, [&] {
-    for (const Fingerprint& print : prints) best_match(loaded, print);
+    for (const Fingerprint& print : prints) best_match(loaded, heroes, print);
   });
   const Timing png_writes = time_runs(runs, [&] { cut_portraits(bar, layout, 0, "k1"); });
 
