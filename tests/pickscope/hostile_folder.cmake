@@ -1,6 +1,7 @@
 # Fills WORK_DIR/heroes with one good portrait and, by SHAPE, a symbolic link
-# to itself ("loop") or a copy under a name that is not valid UTF-8
-# ("not_utf8"). Made at test time: neither travels well in a repository.
+# to itself ("loop"), a copy under a name that is not valid UTF-8
+# ("not_utf8"), or files and folders that are no portraits ("other_files").
+# Made at test time: links and such names do not travel well in a repository.
 set(heroes "${WORK_DIR}/heroes")
 file(MAKE_DIRECTORY "${heroes}")
 file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/data/mixed_heroes/dusk-owl.png" "${heroes}/dusk-owl.png")
@@ -10,4 +11,8 @@ elseif(SHAPE STREQUAL "not_utf8")
   # CMake strings cannot spell the byte 0xFF; printf can.
   execute_process(COMMAND sh -c "cp dusk-owl.png \"$(printf 'x\\377.png')\"" WORKING_DIRECTORY "${heroes}"
     COMMAND_ERROR_IS_FATAL ANY)
+elseif(SHAPE STREQUAL "other_files")
+  file(WRITE "${heroes}/notes.txt" "not a picture\n")
+  file(COPY_FILE "${heroes}/dusk-owl.png" "${heroes}/ash.jpg")
+  file(MAKE_DIRECTORY "${heroes}/old" "${heroes}/old.png")
 endif()
