@@ -197,7 +197,7 @@ export interface LibraryChecked {
    *  wrong length (with the entry's place, counted from 1, and name), no entries. */
   faults: string[];
   /** Entries of different heroes that may be taken for each other, names that
-   *  clean to nothing, hashes not of 8 bytes. */
+   *  clean to nothing or end in ".PNG", hashes not of 8 bytes. */
   warnings: string[];
   /** Entries, heroes, pictures per hero, and the counts. */
   summary: string;

@@ -1,6 +1,7 @@
 #include "library_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -43,6 +44,14 @@ std::string hero_summary(const std::vector<std::string>& heroes) {
             plural(heroes_count, "hero", "heroes") + ")";
   }
   return text;
+}
+
+// "axe.PNG": an extension that a scan keeps.
+bool has_other_png_case(std::string_view name) {
+  if (name.size() < 4 || name.ends_with(".png")) return false;
+  std::string extension(name.substr(name.size() - 4));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".png";
 }
 
 std::string counts(const LibraryCheck& check) {
@@ -94,6 +103,10 @@ LibraryCheck check_library(const std::filesystem::path& file) {
     }
     if (heroes[i].empty()) {
       check.warnings.push_back(entry_label(i, entry) + ": the name cleans to the empty text, which a scan shows as \"\"");
+    }
+    if (has_other_png_case(entry.name)) {
+      check.warnings.push_back(entry_label(i, entry) + ": only a lower-case \".png\" is taken off a name, so a scan shows "
+                               "the hero as " + json_string(heroes[i]));
     }
   }
 

@@ -18,8 +18,9 @@ struct LibraryCheck {
 // Reads and checks the library: a file that cannot be read or parsed is one
 // fault (the scan's own message, with line and column); else every hash text
 // that does not decode and every colour list of the wrong length, entry by
-// entry; an empty library. Warnings: names that clean to the empty text,
-// hashes of another length than 8 bytes, and pairs of entries of different
+// entry; an empty library. Warnings: names that clean to the empty text or
+// end in ".png" in another case than the one a scan removes, hashes of
+// another length than 8 bytes, and pairs of entries of different
 // heroes that a portrait of one could be taken for the other by: identical
 // hashes, or a score against each other of at most kSureScore. Entries are
 // counted from 1 in file order.

@@ -117,6 +117,7 @@ TEST(LibraryCheck, WarnsOfNamesAndHashesThatMayMislead) {
       entry("-7.png", "//////////8", 120),
       entry("short.png", "AAA", 250),
       entry("none.png", "", 0),
+      entry("Lion.PNG", "AQIECBAgQIA", 10),
   }));
   EXPECT_EQ(check.faults, std::vector<std::string>{});
   const std::string any_portrait = " are different heroes that score 0 against each other: a portrait of one may be "
@@ -127,8 +128,11 @@ TEST(LibraryCheck, WarnsOfNamesAndHashesThatMayMislead) {
                 "entry 2 \"short.png\": its hash has 2 bytes, not 8, and is compared on the bytes both have",
                 "entry 3 \"none.png\": its hash has 0 bytes, not 8, and is compared on the bytes both have (none: it "
                 "scores 0 against every portrait)",
+                "entry 4 \"Lion.PNG\": only a lower-case \".png\" is taken off a name, so a scan shows the hero as "
+                "\"Lion.PNG\"",
                 "entry 1 \"-7.png\" and entry 3 \"none.png\"" + any_portrait,
                 "entry 2 \"short.png\" and entry 3 \"none.png\"" + any_portrait,
+                "entry 3 \"none.png\" and entry 4 \"Lion.PNG\"" + any_portrait,
             }));
 }
 
