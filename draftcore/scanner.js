@@ -50,8 +50,8 @@ function programFor(name, options) {
 }
 
 // Runs FILE with ARGS in CWD; resolves to how it ended and what it printed.
-// The program is killed when the time limit is reached or SIGNAL aborts, in
-// which case the promise rejects.
+// The program is killed when the time limit is reached (the result says it
+// timed out) or when SIGNAL aborts (the promise rejects with an AbortError).
 function run(file, args, { cwd, timeoutMs, signal }) {
   return new Promise((resolve, reject) => {
     if (signal?.aborted) {
