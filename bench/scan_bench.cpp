@@ -1,5 +1,6 @@
 // Times one scan of the 3840x2160 example capture against a 1,000-entry hash
-// library, stage by stage, and the whole scan as pickscope-scan runs it.
+// library, stage by stage, and the whole scan as pickscope-scan runs it, with
+// and without the detailed result.
 //
 // Usage: pickscope-scan-bench [EXAMPLES_DIR] [RUNS]
 // EXAMPLES_DIR defaults to the source tree's examples/scanner.
@@ -38,7 +39,7 @@ std::string thousand_entry_library(const std::filesystem::path& example_library)
     Fingerprint filler;
     for (auto& byte : filler.hash) byte = static_cast<std::uint8_t>(random());
     for (int c = 0; c < 24; ++c) filler.avg_color.push_back(random() % 256);
-    text += library_entry("filler-hero-" + std::to_string(i) + ".png", filler) + ",\n";
+    text += library_entry("filler" + std::to_string(i) + ".png", filler) + ",\n";  // each a hero of its own
   }
   for (std::size_t i = 0; i < examples.size(); ++i) {
     text += "{\"name\":\"" + examples[i].name + "\",\"hash\":\"" + examples[i].hash + "\",\"avg_color\":[";
@@ -94,6 +95,7 @@ int run(const std::filesystem::path& examples, std::size_t runs) {
   const Image bar = bar_image({capture->width, 200, crop(*capture, {0, 0, 3840, 200}).rgba}, layout.bar_height);
   const std::vector<Image> portraits = cut_portraits(bar, layout, 0, "k1");
   const std::vector<ImportedHash> loaded = load_hash_library(library);
+  const std::vector<std::string> heroes = entry_heroes(loaded);
   std::vector<Fingerprint> prints(portraits.size());
   // As a scan loads it: once per portrait, through one reader per scan.
   const Timing loads = time_runs(runs, [&] {
@@ -104,17 +106,33 @@ int run(const std::filesystem::path& examples, std::size_t runs) {
     for (std::size_t i = 0; i < portraits.size(); ++i) prints[i] = fingerprint(portraits[i], kColorStripCount);
   });
   const Timing matching = time_runs(runs, [&] {
-    for (const Fingerprint& print : prints) best_match(loaded, print);
+    for (const Fingerprint& print : prints) best_match(loaded, heroes, print);
   });
   const Timing png_writes = time_runs(runs, [&] { cut_portraits(bar, layout, 0, "k1"); });
 
   StoredWindowSystem windows(StoredWindow{{0, 0, 3840, 2160}, 96, *capture});
   std::string output;
-  const Timing whole = time_runs(runs, [&] {
+  const auto whole_scan = [&](bool details) {
+    ScanOptions options{"hashes.json", {}};
+    options.details = details;
     std::ostringstream out, err;
-    run_scan(windows, {"hashes.json", {}}, out, err);
+    run_scan(windows, options, out, err);
     output = out.str() + err.str();
-  });
+  };
+  // Alternating, so that both see the same state of the machine.
+  std::vector<double> plain_times, detailed_times;
+  for (std::size_t i = 0; i < runs; ++i) {
+    for (const bool details : {false, true}) {
+      const Timing one = time_runs(1, [&] { whole_scan(details); });
+      (details ? detailed_times : plain_times).push_back(one.median);
+    }
+  }
+  const auto timing_of = [](std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return Timing{times[times.size() / 2], times.front()};
+  };
+  const Timing whole = timing_of(plain_times);
+  const Timing detailed = timing_of(detailed_times);
 
   std::printf("pickscope-scan %s with a %zu-entry library, %zu runs in %s: median / fastest, ms\n", kSize,
               loaded.size(), runs, base.string().c_str());
@@ -123,7 +141,9 @@ int run(const std::filesystem::path& examples, std::size_t runs) {
   std::printf("  10 matchings      %7.3f / %7.3f\n", matching.median, matching.fastest);
   std::printf("  12 PNG writes     %7.3f / %7.3f\n", png_writes.median, png_writes.fastest);
   std::printf("  whole scan        %7.3f / %7.3f\n", whole.median, whole.fastest);
-  std::printf("  result: %s", output.c_str());
+  std::printf("  with --details    %7.3f / %7.3f  (%+.1f %% on the median)\n", detailed.median, detailed.fastest,
+              100.0 * (detailed.median / whole.median - 1.0));
+  std::printf("  detailed result: %s", output.c_str());
 
   std::filesystem::current_path(examples);
   std::filesystem::remove_all(scratch);

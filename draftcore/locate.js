@@ -22,13 +22,18 @@ function localAddon() {
     : path.join(root, 'build', 'native', 'draftcore.node'));
 }
 
-// The program NAME ("pickscope" or "framespot") of the running platform:
-// the local build's first, then the package's prebuilt one; null if neither.
+// Where the native build makes the program NAME: in the folder of its name,
+// the library tool among the tools.
+function nativeBuildProgram(name) {
+  return path.join(root, 'build', 'native', name === 'pickscope-hashes' ? 'tools' : name, name);
+}
+
+// The program NAME ("pickscope", "framespot" or "pickscope-hashes") of the
+// running platform: the local build's first, then the package's prebuilt
+// one; null if neither.
 function programPath(name) {
-  const local = process.platform === 'win32'
-    ? path.join(root, 'dist', platformTag, name + exe)
-    : path.join(root, 'build', 'native', name, name);
+  const local = process.platform === 'win32' ? path.join(root, 'dist', platformTag, name + exe) : nativeBuildProgram(name);
   return existing(local) || existing(path.join(root, 'prebuilds', platformTag, name + exe));
 }
 
-module.exports = { root, platformTag, localAddon, programPath };
+module.exports = { root, platformTag, localAddon, nativeBuildProgram, programPath };

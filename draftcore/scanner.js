@@ -1,10 +1,11 @@
 'use strict';
-// Runs the platform's draft-screen scanner (pickscope) and window probe
-// (framespot) as child processes, with a time limit, and turns what they
-// print into typed results. Every outcome the programs report, and every
-// failure of theirs, is a result; the promise rejects only when the program
-// cannot be found or started, the hash library cannot be copied, or the time
-// limit is not one.
+// Runs the platform's draft-screen scanner (pickscope), window probe
+// (framespot) and library tool (pickscope-hashes) as child processes, with a
+// time limit, and turns what they print into typed results. Every outcome the
+// programs report, and every failure of theirs, is a result; the promise
+// rejects only when the program cannot be found or started, the working
+// folder or the hash library cannot be used, an option is not one, or the
+// host aborts the call.
 const fs = require('node:fs/promises');
 const os = require('node:os');
 const path = require('node:path');
@@ -12,8 +13,14 @@ const { spawn } = require('node:child_process');
 const { programPath } = require('./locate');
 
 const defaultTimeoutMs = 30000;
+const defaultIntervalMs = 1000;
 // The longest wait a timer takes; setTimeout fires at once for longer ones.
 const longestTimerMs = 2 ** 31 - 1;
+
+// The window sizes pickscope's layout table has a row for, by width and then
+// height (a test holds this list to the table, through `pickscope-scan --sizes`).
+const layoutSizes = ['1366x768', '1536x864', '1600x900', '1600x1024', '1680x1050', '1834x786', '1920x1080',
+  '1920x1200', '1920x1440', '2560x1080', '2560x1440', '3840x1080', '3840x2160', '5120x1440'];
 
 // The time limit of OPTIONS in milliseconds; Infinity for none.
 function timeLimit(options) {
@@ -24,6 +31,18 @@ function timeLimit(options) {
   return ms;
 }
 
+function abortSignal(options) {
+  const { signal } = options;
+  if (signal !== undefined && !(signal instanceof AbortSignal)) throw new TypeError('signal must be an AbortSignal');
+  return signal;
+}
+
+// What Node.js's own calls reject with when their signal aborts them.
+function abortError(signal) {
+  return Object.assign(new Error('The operation was aborted', { cause: signal.reason }),
+    { name: 'AbortError', code: 'ABORT_ERR' });
+}
+
 function programFor(name, options) {
   const file = options.executable || programPath(name);
   if (!file) throw new Error(`draftcore has no ${name} program for ${process.platform}-${process.arch}`);
@@ -31,27 +50,46 @@ function programFor(name, options) {
 }
 
 // Runs FILE with ARGS in CWD; resolves to how it ended and what it printed.
-function run(file, args, cwd, timeoutMs) {
+// The program is killed when the time limit is reached (the result says it
+// timed out) or when SIGNAL aborts (the promise rejects with an AbortError).
+function run(file, args, { cwd, timeoutMs, signal }) {
   return new Promise((resolve, reject) => {
+    if (signal?.aborted) {
+      reject(abortError(signal));
+      return;
+    }
     const child = spawn(file, args, { cwd, stdio: ['ignore', 'pipe', 'pipe'], windowsHide: true });
     const stdout = [];
     const stderr = [];
-    let timedOut = false;
+    // Whether the kill for the time limit reached the program: one that ended
+    // by itself just before is reaped with its own outcome.
+    let killedForTime = false;
     // A limit beyond the longest timer (almost 25 days) is no limit.
     const timer = timeoutMs <= longestTimerMs ? setTimeout(() => {
-      timedOut = true;
-      child.kill('SIGKILL');
+      killedForTime = child.kill('SIGKILL');
     }, timeoutMs) : undefined;
+    const abort = () => child.kill('SIGKILL');
+    signal?.addEventListener('abort', abort, { once: true });
+    const settled = () => {
+      clearTimeout(timer);
+      signal?.removeEventListener('abort', abort);
+    };
     child.stdout.on('data', (chunk) => stdout.push(chunk));
     child.stderr.on('data', (chunk) => stderr.push(chunk));
     child.on('error', (error) => {
-      clearTimeout(timer);
+      settled();
       reject(error);
     });
-    child.on('close', (status, signal) => {
-      clearTimeout(timer);
+    child.on('close', (status, exitSignal) => {
+      settled();
+      if (signal?.aborted) {
+        reject(abortError(signal));
+        return;
+      }
       resolve({
-        status, signal, timedOut,
+        status, signal: exitSignal,
+        // Ended by our kill: a program that ended by itself keeps its status.
+        timedOut: killedForTime && exitSignal === 'SIGKILL',
         output: Buffer.concat(stdout).toString('utf8'),
         diagnostic: Buffer.concat(stderr).toString('utf8').trim(),
       });
@@ -59,25 +97,81 @@ function run(file, args, cwd, timeoutMs) {
   });
 }
 
-function failed({ status, signal, timedOut, diagnostic, output }) {
-  return { kind: 'failed', status, signal, timedOut, diagnostic, output };
+// The reason codes of a failed run, from the leading message text of the
+// diagnostic (after the program's name) of a program that ended with its
+// failure status.
+const reasonsByMessage = [
+  ['Failed to open file', 'libraryMissing'],
+  ['Failed to read file', 'libraryInvalid'],
+  ['Failed to deserialize', 'libraryInvalid'],
+  ["couldn't re-hash", 'libraryInvalid'],
+  ['Arrays have different lengths', 'libraryInvalid'],
+  ['Failed to get heroes', 'noHeroes'],
+  ['The game window is minimised', 'minimised'],
+  ['No X11 display', 'noDisplay'],
+  ['cannot open the X display', 'noDisplay'],
+  ['lost the connection to the X display', 'noDisplay'],
+  ['Capturing the window failed', 'captureFailed'],
+  ['GetDIBits error', 'captureFailed'],
+  ['Invalid capture size', 'captureFailed'],
+  ['Capture is incomplete', 'captureFailed'],
+  // The window closed between its measurement and its capture.
+  ['windowNotFound', 'captureFailed'],
+  ...['GetDC', 'GetClientRect', 'CreateCompatibleDC', 'CreateCompatibleBitmap', 'SelectObject', 'PrintWindow', 'BitBlt']
+    .map((call) => [`${call} failed`, 'captureFailed']),
+];
+
+// FAILURE_STATUSES: the exit statuses with which the program reports a
+// failure of its own; any other end is a crash.
+function reasonOf({ status, signal, timedOut, diagnostic }, failureStatuses) {
+  if (timedOut) return 'timedOut';
+  if (signal !== null || (status !== 0 && !failureStatuses.includes(status))) return 'crashed';
+  const message = diagnostic.replace(/^[\w.-]+: /, '');
+  const known = reasonsByMessage.find(([leading]) => message.startsWith(leading));
+  return (status !== 0 && known?.[1]) || 'other';
+}
+
+function failed(ran, failureStatuses = [101]) {
+  const { status, signal, timedOut, diagnostic, output } = ran;
+  return { kind: 'failed', reason: reasonOf(ran, failureStatuses), status, signal, timedOut, diagnostic, output };
+}
+
+const isName = (name) => typeof name === 'string';
+const isNumber = (value) => typeof value === 'number' && Number.isFinite(value);
+const verdicts = new Set(['sure', 'unsure', 'empty']);
+
+function isSlot(slot) {
+  return slot !== null && typeof slot === 'object' && isName(slot.name) && isName(slot.hero) && isNumber(slot.score) &&
+    isNumber(slot.hashDistance) && isNumber(slot.colorDistance) &&
+    (slot.runnerUp === null || (isName(slot.runnerUp?.hero) && isNumber(slot.runnerUp.score))) &&
+    (slot.ratio === null || isNumber(slot.ratio)) && verdicts.has(slot.verdict);
+}
+
+// The names of a result line, or (DETAILS) the names and slots of a detailed
+// one; null for anything else.
+function readHeroes(line, details) {
+  try {
+    const found = JSON.parse(line);
+    if (!details) return Array.isArray(found) && found.length === 10 && found.every(isName) ? { heroes: found } : null;
+    const { heroes, slots } = found;
+    const whole = Array.isArray(heroes) && heroes.length === 10 && heroes.every(isName) &&
+      Array.isArray(slots) && slots.length === 10 && slots.every(isSlot);
+    return whole ? { heroes, slots } : null;
+  } catch {
+    return null;  // not JSON
+  }
 }
 
 // What a run of pickscope that ended with status 0 printed, or null for
 // anything it never prints.
-function readScan(output) {
+function readScan(output, details) {
   if (output === 'windowNotFound\n') return { kind: 'windowNotFound' };
   // The size line names the height first.
   const size = /^screen size (-?\d+)x(-?\d+) is unsupport\nresolutionUnsupported\n$/.exec(output);
   if (size) return { kind: 'unsupportedResolution', width: Number(size[2]), height: Number(size[1]) };
-  if (!/^\[[^\n]*\]\n$/.test(output)) return null;
-  try {
-    const heroes = JSON.parse(output);
-    if (heroes.length === 10 && heroes.every((name) => typeof name === 'string')) return { kind: 'heroes', heroes };
-  } catch {
-    // not JSON: falls through to a failure
-  }
-  return null;
+  if (!/^[[{][^\n]*[\]}]\n$/.test(output)) return null;
+  const found = readHeroes(output, details);
+  return found && { kind: 'heroes', ...found };
 }
 
 // What framespot printed (it reports every outcome with status 0), or null.
@@ -98,24 +192,156 @@ function outcome(ran, read) {
   return (ran.status === 0 && !ran.timedOut && read(ran.output)) || failed(ran);
 }
 
-async function scanDraft(options = {}) {
-  const file = programFor('pickscope', options);
-  const timeoutMs = timeLimit(options);
-  const workDir = options.workDir || await fs.mkdtemp(path.join(os.tmpdir(), 'draftcore-scan-'));
+// Rejects unless FOLDER is an existing folder, naming it.
+async function usableFolder(folder) {
+  let stats;
   try {
-    if (options.hashes) await fs.copyFile(options.hashes, path.join(workDir, 'hashes.json'));
-    return outcome(await run(file, [], workDir, timeoutMs), readScan);
+    stats = await fs.stat(folder);
+  } catch (error) {
+    const why = error.code === 'ENOENT' ? 'it does not exist' : error.message;
+    throw Object.assign(new Error(`the working folder ${folder} cannot be used: ${why}`, { cause: error }),
+      { code: error.code });
+  }
+  if (!stats.isDirectory()) {
+    throw Object.assign(new Error(`the working folder ${folder} cannot be used: it is not a folder`), { code: 'ENOTDIR' });
+  }
+}
+
+const makeWorkDir = () => fs.mkdtemp(path.join(os.tmpdir(), 'draftcore-scan-'));
+// A folder Windows still holds (a virus scanner reading the new pictures) is
+// tried again, then left to the system's cleaning of temporary files: the
+// scan's outcome must not be lost for it.
+const removeWorkDir = (folder) => fs.rm(folder, { recursive: true, force: true, maxRetries: 5 }).catch(() => {});
+
+// What a scan runs with, checked before any folder is made.
+function scanSettings(options) {
+  return {
+    file: programFor('pickscope', options), timeoutMs: timeLimit(options), signal: abortSignal(options),
+    details: Boolean(options.details), hashes: options.hashes,
+  };
+}
+
+// One run of pickscope in WORKDIR, which exists.
+async function scanIn(workDir, { file, timeoutMs, signal, details, hashes }) {
+  if (hashes) await fs.copyFile(hashes, path.join(workDir, 'hashes.json'));
+  const ran = await run(file, details ? ['--details'] : [], { cwd: workDir, timeoutMs, signal });
+  return outcome(ran, (output) => readScan(output, details));
+}
+
+async function scanDraft(options = {}) {
+  const settings = scanSettings(options);
+  if (options.workDir) {
+    await usableFolder(options.workDir);
+    return scanIn(options.workDir, settings);
+  }
+  const workDir = await makeWorkDir();
+  try {
+    return await scanIn(workDir, settings);
   } finally {
-    // A folder Windows still holds (a virus scanner reading the new pictures)
-    // is tried again, then left to the system's cleaning of temporary files:
-    // the scan's outcome must not be lost for it.
-    if (!options.workDir) await fs.rm(workDir, { recursive: true, force: true, maxRetries: 5 }).catch(() => {});
+    await removeWorkDir(workDir);
+  }
+}
+
+// What tells two scans of a watch apart: kind, names and verdicts, the size
+// of an unsupported window, the reason of a failure.
+function scanSignature(scan) {
+  switch (scan.kind) {
+    case 'heroes': return JSON.stringify([scan.kind, scan.heroes, scan.slots?.map((slot) => slot.verdict) ?? null]);
+    case 'unsupportedResolution': return JSON.stringify([scan.kind, scan.width, scan.height]);
+    case 'failed': return JSON.stringify([scan.kind, scan.reason]);
+    default: return scan.kind;
+  }
+}
+
+// Waits MS milliseconds, or until SIGNAL aborts.
+function pause(ms, signal) {
+  return new Promise((resolve) => {
+    if (!(ms > 0) || signal?.aborted) {
+      resolve();
+      return;
+    }
+    const done = () => {
+      clearTimeout(timer);
+      signal?.removeEventListener('abort', done);
+      resolve();
+    };
+    const timer = setTimeout(done, ms);
+    signal?.addEventListener('abort', done, { once: true });
+  });
+}
+
+async function* watchDraft(options = {}) {
+  const intervalMs = options.intervalMs ?? defaultIntervalMs;
+  if (typeof intervalMs !== 'number' || !(intervalMs >= 0 && intervalMs <= longestTimerMs)) {
+    throw new RangeError(`intervalMs must be a number of milliseconds from 0 to ${longestTimerMs}: ${intervalMs}`);
+  }
+  const settings = scanSettings(options);
+  const { signal } = settings;
+  if (signal?.aborted) return;
+  if (options.workDir) await usableFolder(options.workDir);
+  const workDir = options.workDir || await makeWorkDir();
+  try {
+    let last;
+    while (!signal?.aborted) {
+      const started = Date.now();
+      let scan;
+      try {
+        scan = await scanIn(workDir, settings);
+      } catch (error) {
+        if (signal?.aborted) return;
+        throw error;
+      }
+      const signature = scanSignature(scan);
+      if (signature !== last) {
+        last = signature;
+        yield scan;
+      }
+      await pause(intervalMs - (Date.now() - started), signal);
+    }
+  } finally {
+    if (!options.workDir) await removeWorkDir(workDir);
   }
 }
 
 async function findWindow(title, options = {}) {
   const file = programFor('framespot', options);
-  return outcome(await run(file, [title], undefined, timeLimit(options)), readProbe);
+  const ran = await run(file, [title], { timeoutMs: timeLimit(options), signal: abortSignal(options) });
+  return outcome(ran, readProbe);
 }
 
-module.exports = { scanDraft, findWindow, programPath };
+function supportedSizes() {
+  return layoutSizes.map((size) => {
+    const [width, height] = size.split('x').map(Number);
+    return { width, height };
+  });
+}
+
+// Runs pickscope-hashes with ARGS; it fails with 1 (a file, a fault) or 2.
+function runLibraryTool(args, options) {
+  const file = programFor('pickscope-hashes', options);
+  return run(file, args, { timeoutMs: timeLimit(options), signal: abortSignal(options) });
+}
+const libraryToolFailures = [1, 2];
+
+async function checkLibrary(file, options = {}) {
+  const ran = await runLibraryTool(['check', path.resolve(file)], options);
+  const lines = ran.output.split('\n');
+  const summary = /^summary: (.*)$/.exec(lines.at(-2) ?? '');
+  if (ran.timedOut || ![0, 1].includes(ran.status) || lines.at(-1) !== '' || !summary) {
+    return failed(ran, libraryToolFailures);
+  }
+  const texts = (prefix) => lines.filter((line) => line.startsWith(prefix)).map((line) => line.slice(prefix.length));
+  return { kind: 'checked', sound: ran.status === 0, faults: texts('fault: '), warnings: texts('warning: '), summary: summary[1] };
+}
+
+async function buildLibrary(folder, outFile, options = {}) {
+  const written = path.resolve(outFile);
+  const ran = await runLibraryTool(['build', path.resolve(folder), '-o', written], options);
+  const entries = /^wrote (\d+) entries to /m.exec(ran.diagnostic);
+  if (ran.timedOut || ran.status !== 0 || !entries) return failed(ran, libraryToolFailures);
+  const skipped = [...ran.diagnostic.matchAll(/^pickscope-hashes: (.*): ([^:\n]*); skipped$/gm)]
+    .map(([, file, reason]) => ({ file, reason }));
+  return { kind: 'built', file: written, entries: Number(entries[1]), skipped };
+}
+
+module.exports = { scanDraft, watchDraft, findWindow, supportedSizes, checkLibrary, buildLibrary, programPath };

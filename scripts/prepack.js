@@ -7,6 +7,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
+const { nativeBuildProgram } = require('../draftcore/locate');
 
 const root = path.join(__dirname, '..');
 const prebuilds = path.join(root, 'prebuilds');
@@ -40,13 +41,13 @@ function collect(tag, addon, programs) {
   process.stderr.write(`prepack: prebuilds/${tag}: ${fs.readdirSync(folder).join(', ')}\n`);
 }
 
-const programs = ['pickscope', 'framespot'];
+// The scanner, the window probe and the library tool a host makes and
+// checks its hash library with.
+const programs = ['pickscope', 'framespot', 'pickscope-hashes'];
 fs.rmSync(prebuilds, { recursive: true, force: true });
 
 build('native', ['draftcore'], programs);
-const native = path.join(root, 'build', 'native');
-collect(`linux-${process.arch}`, path.join(native, 'draftcore.node'),
-  programs.map((name) => path.join(native, name, name)));
+collect(`linux-${process.arch}`, path.join(root, 'build', 'native', 'draftcore.node'), programs.map(nativeBuildProgram));
 
 build('windows', ['draftcore'], programs);
 const dist = path.join(root, 'dist', 'win32-x64');

@@ -15,6 +15,8 @@ using Color = std::array<std::uint8_t, 4>;
 
 constexpr Color kLeftTeam{255, 220, 0, 255};
 constexpr Color kRightTeam{0, 220, 255, 255};
+constexpr Color kUnsure{255, 40, 40, 255};
+constexpr Color kEmpty{128, 128, 128, 255};
 constexpr Color kBand{24, 24, 24, 255};
 constexpr Color kText{255, 255, 255, 255};
 constexpr std::uint32_t kLineHeight = 12;  // stb_easy_font's line pitch
@@ -67,7 +69,7 @@ void draw_text(Image& image, std::int64_t x, std::int64_t y, std::string text, s
 
 }  // namespace
 
-Image annotate_bar(const Image& bar, const BarLayout& layout, std::span<const std::string> names) {
+Image annotate_bar(const Image& bar, const BarLayout& layout, std::span<const PortraitMatch> slots) {
   const std::uint32_t scale = std::max<std::uint32_t>(1, bar.height / 40);
   const std::uint32_t band = (2 * kLineHeight + 4) * scale;
   Image picture{bar.width, bar.height + band, std::vector<std::uint8_t>(std::size_t{bar.width} * (bar.height + band) * 4)};
@@ -78,11 +80,16 @@ Image annotate_bar(const Image& bar, const BarLayout& layout, std::span<const st
 
   const auto rects = portrait_rects(bar.width, bar.height, layout, 0);
   for (std::size_t k = 0; k < rects.size(); ++k) {
-    outline(picture, rects[k], scale, k < kTeamSize ? kLeftTeam : kRightTeam);
-    if (k < names.size()) {
+    const Verdict verdict = k < slots.size() ? slots[k].verdict : Verdict::Sure;
+    const Color team = k < kTeamSize ? kLeftTeam : kRightTeam;
+    outline(picture, rects[k], scale, verdict == Verdict::Sure ? team : verdict == Verdict::Unsure ? kUnsure : kEmpty);
+    if (k < slots.size()) {
       // Neighbouring names take turns on two lines so that long ones do not collide.
       const std::int64_t line_top = bar.height + (2 + (k % 2) * kLineHeight) * scale;
-      draw_text(picture, rects[k].x, line_top, names[k], scale);
+      const std::string label = verdict == Verdict::Sure     ? slots[k].hero
+                                : verdict == Verdict::Unsure ? slots[k].hero + "?"
+                                                             : "(empty)";
+      draw_text(picture, rects[k].x, line_top, label, scale);
     }
   }
   return picture;

@@ -1,11 +1,12 @@
-// pickscope-example-art: draws the scanner's example hero portraits and a
-// draft-screen capture for every supported window size, with ten of the
-// heroes placed in the top bar's boxes.
+// pickscope-example-art: draws the scanner's example hero portraits and two
+// draft-screen captures for every supported window size: one with ten of the
+// heroes placed in the top bar's boxes, and one in the middle of a draft.
 //
 // Usage: pickscope-example-art OUT_DIR
-// Writes OUT_DIR/heroes/<name>.png (the reference pictures) and
+// Writes OUT_DIR/heroes/<name>.png (the reference pictures),
 // OUT_DIR/captures/<size>.png with OUT_DIR/captures/<size>.expected, the
-// line a scan of that capture must print.
+// line a scan of that capture must print, and OUT_DIR/drafting/<size>.png
+// with OUT_DIR/drafting/<size>.verdicts, the verdict each slot must get.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,8 +96,22 @@ Rgb paint(const HeroArt& hero, float u, float v) {
   return mix(hero.palette.sky_top, hero.palette.sky_bottom, v);
 }
 
-// Draws the hero into the rectangle, four by four samples per pixel.
-void draw_hero(Image& image, const Rect& area, const HeroArt& hero) {
+// How the game greys a hero that is not yet locked in: dimmed (`light` below
+// 1) or drained of colour (`saturation` below 1, 0 for grey).
+struct Greyed {
+  float light = 1.0f;
+  float saturation = 1.0f;
+};
+
+Rgb greyed(const Rgb& c, const Greyed& look) {
+  const float grey = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  const Rgb toned = mix({grey, grey, grey}, c, look.saturation);
+  return {toned.r * look.light, toned.g * look.light, toned.b * look.light};
+}
+
+// Draws the hero into the rectangle, four by four samples per pixel, greyed
+// when asked.
+void draw_hero(Image& image, const Rect& area, const HeroArt& hero, const std::optional<Greyed>& look = std::nullopt) {
   constexpr int kSamples = 4;
   for (std::uint32_t y = 0; y < area.height; ++y) {
     for (std::uint32_t x = 0; x < area.width; ++x) {
@@ -106,6 +122,7 @@ void draw_hero(Image& image, const Rect& area, const HeroArt& hero) {
           sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
         }
       }
+      if (look) sum = greyed(sum, *look);  // linear, so the same on the sum as on each sample
       constexpr float kScale = 1.0f / (kSamples * kSamples);
       std::uint8_t* pixel = image.rgba.data() + (std::size_t{area.y + y} * image.width + area.x + x) * 4;
       pixel[0] = static_cast<std::uint8_t>(std::lround(sum.r * kScale));
@@ -164,6 +181,10 @@ void write_bytes(const std::filesystem::path& file, std::span<const std::uint8_t
   }
 }
 
+void write_text(const std::filesystem::path& file, std::string_view text) {
+  write_bytes(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
 void write_compressed_png(const std::filesystem::path& file, const Image& image) {
   int length = 0;
   const std::unique_ptr<unsigned char, decltype(&std::free)> png(
@@ -172,9 +193,16 @@ void write_compressed_png(const std::filesystem::path& file, const Image& image)
   write_bytes(file, {png.get(), static_cast<std::size_t>(length)});
 }
 
+// What one box of the bar shows: a hero, greyed or not, or nothing (its
+// background, as before a hero is picked).
+struct BoxContent {
+  const HeroArt* hero = nullptr;
+  std::optional<Greyed> look;
+};
+
 // The capture of a draft screen at this size: the bar with its boxes, each
-// portrait cut showing its hero, over a dark scene.
-Image draw_capture(const std::string& key, const BarLayout& layout, std::span<const HeroArt* const> team) {
+// portrait cut showing what its box holds, over a dark scene.
+Image draw_capture(const std::string& key, const BarLayout& layout, std::span<const BoxContent> boxes) {
   const std::uint32_t window_width = static_cast<std::uint32_t>(std::stoul(key));
   const std::uint32_t width = window_width == 1536 ? 1920 : window_width;
   Image capture{width, kCaptureHeight, std::vector<std::uint8_t>(std::size_t{width} * kCaptureHeight * 4)};
@@ -184,14 +212,21 @@ Image draw_capture(const std::string& key, const BarLayout& layout, std::span<co
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const std::uint32_t box_x = rects[i].x - layout.cut_left;
     fill(capture, {box_x, 2, layout.box_width, layout.bar_height - 2}, {70, 64, 52}, {40, 36, 30});
-    draw_hero(capture, rects[i], *team[i]);
+    if (boxes[i].hero) draw_hero(capture, rects[i], *boxes[i].hero, boxes[i].look);
   }
   return capture;
 }
 
+// A box in the middle of a draft.
+enum class Drafting { Picked, Dimmed, Desaturated, Empty };
+constexpr std::array kDraftingStates = {Drafting::Picked, Drafting::Empty,       Drafting::Dimmed, Drafting::Empty,
+                                        Drafting::Picked, Drafting::Desaturated, Drafting::Empty,  Drafting::Picked,
+                                        Drafting::Empty,  Drafting::Empty};
+
 int run(const std::filesystem::path& out) {
   std::filesystem::create_directories(out / "heroes");
   std::filesystem::create_directories(out / "captures");
+  std::filesystem::create_directories(out / "drafting");
   std::vector<HeroArt> references = heroes();
   references.push_back(ember_fox_winter());
   for (const HeroArt& hero : references) {
@@ -208,19 +243,31 @@ int run(const std::filesystem::path& out) {
   for (const auto& row : table) keys.push_back(row.first);
   std::sort(keys.begin(), keys.end());
   for (std::size_t s = 0; s < keys.size(); ++s) {
-    std::vector<const HeroArt*> team;
+    std::vector<BoxContent> boxes;
     std::vector<std::string> names;
     for (std::size_t k = 0; k < kPortraitCount; ++k) {
       const HeroArt& hero = heroes()[(s + k) % heroes().size()];
-      team.push_back(hero.name == "ember-fox" && s % 2 == 1 ? &winter : &hero);
+      boxes.push_back({hero.name == "ember-fox" && s % 2 == 1 ? &winter : &hero, std::nullopt});
       names.push_back(hero.name);
     }
-    write_compressed_png(out / "captures" / (keys[s] + ".png"), draw_capture(keys[s], table.at(keys[s]), team));
-    const std::string line = result_line(names);
-    write_bytes(out / "captures" / (keys[s] + ".expected"),
-                {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+    write_compressed_png(out / "captures" / (keys[s] + ".png"), draw_capture(keys[s], table.at(keys[s]), boxes));
+    write_text(out / "captures" / (keys[s] + ".expected"), result_line(names));
+
+    // Mid-draft, the same heroes: some picked, some not yet locked in, the
+    // other boxes empty; each state reaches every box over the sizes.
+    std::vector<std::string> verdicts;
+    for (std::size_t k = 0; k < kPortraitCount; ++k) {
+      const Drafting state = kDraftingStates[(s + k) % kDraftingStates.size()];
+      if (state == Drafting::Empty) boxes[k].hero = nullptr;
+      if (state == Drafting::Dimmed) boxes[k].look = Greyed{0.5f, 1.0f};
+      if (state == Drafting::Desaturated) boxes[k].look = Greyed{1.0f, 0.0f};
+      verdicts.push_back(state == Drafting::Picked ? "sure" : state == Drafting::Empty ? "empty" : "unsure");
+    }
+    write_compressed_png(out / "drafting" / (keys[s] + ".png"), draw_capture(keys[s], table.at(keys[s]), boxes));
+    write_text(out / "drafting" / (keys[s] + ".verdicts"), result_line(verdicts));
   }
-  std::cerr << "wrote " << references.size() << " heroes and " << keys.size() << " captures to " << out.string() << '\n';
+  std::cerr << "wrote " << references.size() << " heroes and " << keys.size() << " captures of each kind to "
+            << out.string() << '\n';
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "fatal.h"
 #include "file_io.h"
 #include "hero_matcher.h"
+#include "library_check.h"
 #include "library_text.h"
 #include "png_read.h"
 #include "tool_support.h"
@@ -26,8 +27,19 @@ constexpr std::string_view kUsage =
     "  pickscope-hashes build DIR -o hashes.json\n"
     "      Writes a hash library with an entry for every PNG file in DIR, in\n"
     "      file-name order. Nothing is written if any of them cannot be read.\n"
-    "      A file whose name is not valid UTF-8 is skipped with a warning.\n"
-    "  Exit status: 0 on success, 1 when a file or folder fails, 2 for usage.\n"
+    "      Every other file is skipped and named with the reason. A scan shows\n"
+    "      an entry as its file name without \".png\" and without a last \"-\"\n"
+    "      and digits: \"axe.png\" and \"axe-2.png\" are both \"axe\"; pictures\n"
+    "      of the empty box named \"empty\" make it report such boxes as empty.\n"
+    "  pickscope-hashes check FILE\n"
+    "      Reports every fault of the library that would end a scan (\"fault:\"\n"
+    "      lines), then what may mislead one (\"warning:\" lines: entries of\n"
+    "      different heroes that could be taken for each other, names that\n"
+    "      clean to nothing or end in \".PNG\", hashes not of 8 bytes), then a\n"
+    "      \"summary:\" line.\n"
+    "      Entries are counted from 1 in file order.\n"
+    "  Exit status: 0 on success (check: no fault), 1 when a file or folder\n"
+    "  fails (check: a fault), 2 for usage.\n"
     "  pickscope-hashes --help\n";
 
 // The library entry for one picture file, or the reason it cannot be made.
@@ -100,23 +112,30 @@ int fail(const std::filesystem::path& path, std::string_view message) {
 
 int build_library(const std::filesystem::path& directory, const std::filesystem::path& output) {
   std::vector<std::filesystem::path> files;
+  std::vector<std::pair<std::filesystem::path, std::string_view>> skipped;
   // Every file-system call reports through an error code: a symbolic-link
   // loop or a vanished file is a diagnostic, not an exception.
   std::error_code error;
   std::filesystem::directory_iterator item(directory, error);
   for (; !error && item != std::filesystem::directory_iterator(); item.increment(error)) {
     const std::filesystem::path& file = item->path();
-    if (!is_png_name(file)) continue;
-    const bool regular = item->is_regular_file(error);
-    if (error) return fail(file, error.message());
-    if (!regular) continue;
-    if (!is_valid_utf8(utf8_file_name(file))) {
-      std::cerr << kTool << ": " << shown_path(file) << ": the file name is not valid UTF-8; skipped\n";
+    if (!is_png_name(file)) {
+      skipped.emplace_back(file, "not a .png file");
       continue;
     }
-    files.push_back(file);
+    const bool regular = item->is_regular_file(error);
+    if (error) return fail(file, error.message());
+    if (!regular) {
+      skipped.emplace_back(file, "not a regular file");
+    } else if (!is_valid_utf8(utf8_file_name(file))) {
+      skipped.emplace_back(file, "the file name is not valid UTF-8");
+    } else {
+      files.push_back(file);
+    }
   }
   if (error) return fail(directory, error.message());
+  std::sort(skipped.begin(), skipped.end());
+  for (const auto& [file, reason] : skipped) std::cerr << kTool << ": " << shown_path(file) << ": " << reason << "; skipped\n";
   if (files.empty()) return fail(directory, "no PNG files");
   std::sort(files.begin(), files.end(),
             [](const auto& a, const auto& b) { return utf8_file_name(a) < utf8_file_name(b); });
@@ -147,6 +166,15 @@ int build_library(const std::filesystem::path& directory, const std::filesystem:
   return 0;
 }
 
+// Prints the check's lines; a fault fails.
+int check(const std::filesystem::path& file) {
+  const LibraryCheck found = check_library(file);
+  for (const std::string& fault : found.faults) std::cout << "fault: " << fault << '\n';
+  for (const std::string& warning : found.warnings) std::cout << "warning: " << warning << '\n';
+  std::cout << "summary: " << found.summary << '\n';
+  return found.faults.empty() ? 0 : 1;
+}
+
 int run(const std::vector<std::string>& args) {
   if (args.empty()) return usage_error(kTool, "no command given", kUsage);
   if (args[0] == "--help" || args[0] == "-h") {
@@ -156,6 +184,10 @@ int run(const std::vector<std::string>& args) {
   if (args[0] == "fingerprint") {
     if (args.size() < 2) return usage_error(kTool, "fingerprint needs at least one file", kUsage);
     return print_fingerprints({args.begin() + 1, args.end()});
+  }
+  if (args[0] == "check") {
+    if (args.size() != 2) return usage_error(kTool, "check needs one FILE", kUsage);
+    return check(args[1]);
   }
   if (args[0] == "build") {
     std::vector<std::string> positional;

@@ -1,4 +1,5 @@
 // pickscope-scan: runs the scanner's main flow on a stored capture.
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -18,7 +19,8 @@ namespace {
 
 constexpr std::string_view kTool = "pickscope-scan";
 constexpr std::string_view kUsage =
-    "Usage: pickscope-scan CAPTURE.png WIDTHxHEIGHT [--library FILE] [--annotate OUT.png]\n"
+    "Usage: pickscope-scan CAPTURE.png WIDTHxHEIGHT [--library FILE] [--details] [--annotate OUT.png]\n"
+    "       pickscope-scan --sizes\n"
     "\n"
     "Scans CAPTURE.png as the game window measured at WIDTH x HEIGHT: the capture is\n"
     "the picture's top-left corner (a full screenshot works too). Prints what\n"
@@ -27,8 +29,12 @@ constexpr std::string_view kUsage =
     "\n"
     "  --library FILE      the hash library to use instead of hashes.json beside\n"
     "                      this program or in the working directory\n"
+    "  --details           prints what pickscope --details prints: the names and\n"
+    "                      each slot's match, runner-up and verdict as JSON\n"
     "  --annotate OUT.png  also writes the bar with the ten cuts outlined and the\n"
-    "                      recognised names below them\n"
+    "                      recognised names below them; unsure slots are outlined\n"
+    "                      red and marked \"?\", empty ones grey and \"(empty)\"\n"
+    "  --sizes             prints the supported window sizes, one per line\n"
     "  --help              shows this text\n";
 
 std::optional<std::int32_t> parse_int(std::string_view text) {
@@ -48,6 +54,16 @@ std::optional<std::pair<std::int32_t, std::int32_t>> parse_size(std::string_view
   return std::pair{*width, *height};
 }
 
+// The layout table's window sizes, by width and then height.
+void print_sizes() {
+  std::vector<std::pair<std::int32_t, std::int32_t>> sizes;
+  for (const auto& row : build_layout_table()) {
+    if (const auto size = parse_size(row.first)) sizes.push_back(*size);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  for (const auto& [width, height] : sizes) std::cout << width << 'x' << height << '\n';
+}
+
 int run(const std::vector<std::string>& args) {
   std::vector<std::string> positional;
   ScanOptions options;
@@ -57,7 +73,13 @@ int run(const std::vector<std::string>& args) {
       std::cout << kUsage;
       return 0;
     }
-    if (args[i] == "--library" || args[i] == "--annotate") {
+    if (args[i] == "--sizes") {
+      print_sizes();
+      return 0;
+    }
+    if (args[i] == "--details") {
+      options.details = true;
+    } else if (args[i] == "--library" || args[i] == "--annotate") {
       if (i + 1 == args.size()) return usage_error(kTool, args[i] + " needs a file name", kUsage);
       auto& target = args[i] == "--library" ? options.library_path : annotate_path;
       target = std::filesystem::path(args[++i]);
@@ -78,8 +100,8 @@ int run(const std::vector<std::string>& args) {
   }
 
   if (annotate_path) {
-    options.on_recognised = [&](const Image& bar, const BarLayout& layout, std::span<const std::string> names) {
-      write_png(*annotate_path, annotate_bar(bar, layout, names));
+    options.on_recognised = [&](const Image& bar, const BarLayout& layout, std::span<const PortraitMatch> slots) {
+      write_png(*annotate_path, annotate_bar(bar, layout, slots));
     };
   }
   // Measured at 96 DPI, the window's size is its restored rectangle's own.

@@ -10,6 +10,7 @@
 #include "average_color.h"
 #include "fatal.h"
 #include "file_io.h"
+#include "hero_names.h"
 #include "utf8.h"
 
 namespace pickscope {
@@ -144,6 +145,7 @@ const std::vector<ImportedHash>& LibraryReader::load() {
   LibraryText text = read_library_text(location_);
   if (text_ != text.bytes) {
     entries_ = parse_library_text(text);
+    heroes_ = entry_heroes(entries_);
     text_ = std::move(text.bytes);
   }
   return entries_;
@@ -186,20 +188,99 @@ double color_distance(std::span<const std::uint64_t> a, std::span<const std::uin
   return static_cast<double>(total) / static_cast<double>(a.size());
 }
 
-std::optional<PortraitMatch> best_match(const std::vector<ImportedHash>& library, const Fingerprint& portrait) {
-  std::optional<PortraitMatch> best;
-  std::vector<std::uint8_t> hash;  // one buffer for every entry's decoded hash
-  for (const ImportedHash& entry : library) {
-    decode_hash_text(entry.hash, hash);
-    const double score = color_distance(entry.avg_color, portrait.avg_color) *
-                         static_cast<double>(hash_distance(hash, portrait.hash));
-    if (!best || best->score > score) best = PortraitMatch{entry.name, score};
+std::vector<std::string> entry_heroes(const std::vector<ImportedHash>& library) {
+  std::vector<std::string> heroes;
+  heroes.reserve(library.size());
+  for (const ImportedHash& entry : library) heroes.push_back(clean_hero_name(entry.name));
+  return heroes;
+}
+
+std::string_view verdict_text(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Sure: return "sure";
+    case Verdict::Unsure: return "unsure";
+    case Verdict::Empty: return "empty";
   }
-  return best;
+  return "unsure";
+}
+
+std::uint64_t strip_spread(std::span<const std::uint64_t> avg_color) {
+  std::uint64_t spread = 0;
+  for (std::size_t channel = 0; channel < 3 && channel < avg_color.size(); ++channel) {
+    std::uint64_t low = avg_color[channel];
+    std::uint64_t high = low;
+    for (std::size_t i = channel; i < avg_color.size(); i += 3) {
+      low = std::min(low, avg_color[i]);
+      high = std::max(high, avg_color[i]);
+    }
+    spread = std::max(spread, high - low);
+  }
+  return spread;
+}
+
+namespace {
+
+struct ScoredEntry {
+  std::size_t index = 0;
+  double score = 0.0;
+  std::uint32_t hash_distance = 0;
+  double color_distance = 0.0;
+};
+
+Verdict verdict_of(const PortraitMatch& match, const Fingerprint& portrait) {
+  if (match.hero == kEmptySlotHero || strip_spread(portrait.avg_color) <= kFlatStripSpread) return Verdict::Empty;
+  const bool distinct = !match.ratio || *match.ratio <= kSureRatio;
+  const bool close = match.score <= kSureScore && match.color_distance <= kSureColorDistance;
+  return distinct && close ? Verdict::Sure : Verdict::Unsure;
+}
+
+}  // namespace
+
+std::optional<PortraitMatch> best_match(const std::vector<ImportedHash>& library, std::span<const std::string> heroes,
+                                        const Fingerprint& portrait) {
+  std::optional<ScoredEntry> best;
+  // The best entry of all those whose hero differs from the best's.
+  std::optional<ScoredEntry> runner_up;
+  std::vector<std::uint8_t> hash;  // one buffer for every entry's decoded hash
+  for (std::size_t i = 0; i < library.size(); ++i) {
+    const ImportedHash& entry = library[i];
+    decode_hash_text(entry.hash, hash);
+    const std::uint32_t hashes_apart = hash_distance(hash, portrait.hash);
+    const double colors_apart = color_distance(entry.avg_color, portrait.avg_color);
+    const ScoredEntry scored{i, colors_apart * static_cast<double>(hashes_apart), hashes_apart, colors_apart};
+    if (!best) {
+      best = scored;
+      continue;
+    }
+    const bool other_hero = heroes[i] != heroes[best->index];
+    if (best->score > scored.score) {
+      // The old best scored no worse than any entry before it, so among the
+      // entries of heroes other than the new best's it is the best.
+      if (other_hero) runner_up = best;
+      best = scored;
+    } else if (other_hero && (!runner_up || runner_up->score > scored.score)) {
+      runner_up = scored;
+    }
+  }
+  if (!best) return std::nullopt;
+
+  PortraitMatch match;
+  match.name = library[best->index].name;
+  match.score = best->score;
+  match.hero = heroes[best->index];
+  match.hash_distance = best->hash_distance;
+  match.color_distance = best->color_distance;
+  if (runner_up) {
+    match.runner_up = RunnerUp{heroes[runner_up->index], runner_up->score};
+    match.ratio = runner_up->score == 0.0 ? 1.0 : best->score / runner_up->score;
+  }
+  match.verdict = verdict_of(match, portrait);
+  return match;
 }
 
 std::optional<PortraitMatch> match_portrait(const Image& portrait, std::uint32_t strip_count, LibraryReader& library) {
-  return best_match(library.load(), fingerprint(portrait, strip_count));
+  const std::vector<ImportedHash>& entries = library.load();
+  return best_match(entries, library.heroes(), fingerprint(portrait, strip_count));
 }
 
 }  // namespace pickscope

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,12 +64,19 @@ class LibraryReader {
 
   // Valid until the next load.
   const std::vector<ImportedHash>& load();
+  // The heroes of the last load's entries (entry_heroes), made once per parse.
+  const std::vector<std::string>& heroes() const { return heroes_; }
 
  private:
   LibraryLocation location_;
   std::optional<std::string> text_;  // of the last load that parsed
   std::vector<ImportedHash> entries_;
+  std::vector<std::string> heroes_;
 };
+
+// Each entry's hero: its name cleaned as the scan's result shows it
+// (clean_hero_name), so that "axe.png" and "axe-2.png" are one hero.
+std::vector<std::string> entry_heroes(const std::vector<ImportedHash>& library);
 
 // Differing bits over the bytes both hashes have (at most 8).
 std::uint32_t hash_distance(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
@@ -77,14 +85,79 @@ std::uint32_t hash_distance(std::span<const std::uint8_t> a, std::span<const std
 // FatalError("Arrays have different lengths") otherwise.
 double color_distance(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b);
 
-struct PortraitMatch {
-  std::string name;
-  double score = 0.0;  // colour distance × hash distance; lower is better
+// How far a match can be trusted. The figures behind these come from
+// synthetic hero sets of 13 to 1,000 entries scanned at every supported size
+// (74,480 slots scored): clean captures; JPEG quality 50, noise of sigma 10,
+// 1 px blur, 2 px shifts, alpha 0 and libraries made at another size (all
+// recognised 99.3-100 %); portraits dimmed to 50 % or desaturated, as the game
+// shows a hero not yet locked in (24-86 % right); and empty boxes (always
+// named as some hero).
+//
+// A match is sure when its best score is at most kSureScore and at most
+// kSureRatio times the runner-up's, the best score of any other hero: the
+// ratio tells right from wrong far better than the score alone (area under
+// the ROC curve 0.975 against 0.944). That alone kept 91 % of right answers
+// (all of them on clean, compressed, noisy, blurred, alpha-0 and cross-size
+// captures) and flagged 96 % of wrong answers; 0.36 % of sure answers were
+// wrong, nearly all dimmed portraits in libraries of 125 entries or more.
+inline constexpr double kSureRatio = 0.5;
+inline constexpr double kSureScore = 300.0;
+// A greyed portrait often keeps its block hash (blocks are compared with each
+// other, not with a fixed level), so a score that multiplies by the hash
+// distance can stay near 0 however far its colours are; a sure match is also
+// at most this far in colour. Measured again over 20,482 slots of the same
+// kind (random hero sets of 13 to 1,000, every size, the conditions above):
+// right answers on clean, compressed, noisy, blurred, alpha-0 and cross-size
+// captures were at most 4.5 apart (2 px shifts: 99 % within 17.5), greyed
+// ones 14 (half desaturated) to 57 (dimmed to 50 %) at the median. With this
+// bound the rule keeps 99.8-100 % of right answers on those captures (87 % of
+// shifted ones), flags 99.0 % of wrong answers and 92.6 % of greyed
+// portraits, and 0.22 % of sure answers were wrong (0.79 % without it).
+inline constexpr double kSureColorDistance = 12.0;
+// An empty box is flat: the largest spread (max - min) of one colour channel
+// across the strips. Every empty box tried spread by 4 or less, every
+// coloured portrait by 14 or more (only fully desaturated ones fall below).
+inline constexpr std::uint64_t kFlatStripSpread = 4;
+// The hero name under which a library may hold pictures of an empty box.
+inline constexpr std::string_view kEmptySlotHero = "empty";
+
+enum class Verdict { Sure, Unsure, Empty };
+
+// "sure", "unsure" or "empty".
+std::string_view verdict_text(Verdict verdict);
+
+// The largest spread (max - min) of one channel's means across the strips of
+// a colour list (R, G, B per strip).
+std::uint64_t strip_spread(std::span<const std::uint64_t> avg_color);
+
+// The best entry of a hero other than the winner's.
+struct RunnerUp {
+  std::string hero;
+  double score = 0.0;
 };
 
-// The entry with the lowest score, the earlier one on equal scores; nothing
-// for an empty library. Hash texts are decoded as the entries are reached.
-std::optional<PortraitMatch> best_match(const std::vector<ImportedHash>& library, const Fingerprint& portrait);
+struct PortraitMatch {
+  std::string name;  // the winning entry's, as stored
+  double score = 0.0;  // colour distance × hash distance; lower is better
+  std::string hero;  // its name cleaned
+  std::uint32_t hash_distance = 0;
+  double color_distance = 0.0;
+  // None when every entry is of the winner's hero.
+  std::optional<RunnerUp> runner_up;
+  // score / runner-up's score, 0 / 0 counting as 1; none without a runner-up.
+  std::optional<double> ratio;
+  // Empty when the portrait's strips are flat or the hero is kEmptySlotHero;
+  // else sure by the rules above (without a runner-up, by the score and the
+  // colour distance alone); else unsure.
+  Verdict verdict = Verdict::Unsure;
+};
+
+// The entry with the lowest score, the earlier one on equal scores, and how
+// sure it is, in one pass over the library; nothing for an empty library.
+// `heroes` holds each entry's hero (entry_heroes). Hash texts are decoded as
+// the entries are reached.
+std::optional<PortraitMatch> best_match(const std::vector<ImportedHash>& library, std::span<const std::string> heroes,
+                                        const Fingerprint& portrait);
 
 // Loads the library, fingerprints the portrait and picks its best entry.
 std::optional<PortraitMatch> match_portrait(const Image& portrait, std::uint32_t strip_count, LibraryReader& library);

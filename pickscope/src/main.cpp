@@ -1,6 +1,7 @@
 // pickscope: prints the ten heroes shown in the top bar of the game's draft
 // screen as a JSON array, or "windowNotFound", or the unsupported-size lines.
 // A fatal error prints its message on standard error and exits with 101.
+// "--details" prints the result with each slot's match and verdict instead.
 #include <fcntl.h>
 #include <io.h>
 
@@ -10,10 +11,10 @@
 #include "scan.h"
 #include "windows_system.h"
 
-int main() {
+int main(int argc, char** argv) {
   // The host reads lines ending in "\n" alone, so no CR may be added.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   pickscope::WindowsSystem windows;
-  return pickscope::run_scan(windows, pickscope::ScanOptions{}, std::cout, std::cerr);
+  return pickscope::run_scan(windows, pickscope::program_options(argc, argv), std::cout, std::cerr);
 }

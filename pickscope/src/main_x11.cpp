@@ -6,10 +6,10 @@
 #include "scan.h"
 #include "x11_system.h"
 
-int main() {
+int main(int argc, char** argv) {
   // A closed standard output is then a failed write (status 101), not a
   // silent death.
   std::signal(SIGPIPE, SIG_IGN);
   pickscope::X11System desktop;
-  return pickscope::run_scan(desktop, pickscope::ScanOptions{}, std::cout, std::cerr);
+  return pickscope::run_scan(desktop, pickscope::program_options(argc, argv), std::cout, std::cerr);
 }

@@ -1,6 +1,8 @@
 #include "scan.h"
 
+#include <charconv>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 #include "executable_path.h"
@@ -11,6 +13,21 @@
 
 namespace pickscope {
 namespace {
+
+// The slots' heroes, the names a result line shows.
+std::vector<std::string> heroes_of(std::span<const PortraitMatch> slots) {
+  std::vector<std::string> heroes;
+  for (const PortraitMatch& slot : slots) heroes.push_back(slot.hero);
+  return heroes;
+}
+
+// The shortest text that reads back as the same double; the scores are
+// finite (products of finite distances).
+std::string json_number(double value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return {text, written.ptr};
+}
 
 // The whole standard output of a scan that ends normally. Fatal errors are
 // thrown, so nothing is printed before the scan has succeeded.
@@ -37,17 +54,42 @@ std::string scan(WindowSystem& windows, const ScanOptions& options) {
 
   LibraryReader library(options.library_path ? LibraryLocation{*options.library_path, std::nullopt}
                                               : default_library_location(executable_path()));
-  std::vector<std::string> names;
+  std::vector<PortraitMatch> slots;
   for (const Image& portrait : portraits) {
-    const std::optional<PortraitMatch> match = match_portrait(portrait, kColorStripCount, library);
+    std::optional<PortraitMatch> match = match_portrait(portrait, kColorStripCount, library);
     if (!match) throw FatalError("Failed to get heroes");
-    names.push_back(clean_hero_name(match->name));
+    slots.push_back(std::move(*match));
   }
-  if (options.on_recognised) options.on_recognised(bar, layout, names);
-  return result_line(names);
+  if (options.on_recognised) options.on_recognised(bar, layout, slots);
+  return options.details ? details_line(slots) : result_line(heroes_of(slots));
 }
 
 }  // namespace
+
+ScanOptions program_options(int argc, const char* const* argv) {
+  ScanOptions options;
+  for (int i = 1; i < argc; ++i) options.details = options.details || std::string_view(argv[i]) == "--details";
+  return options;
+}
+
+std::string details_line(std::span<const PortraitMatch> slots) {
+  std::string line = result_line(heroes_of(slots));
+  line.pop_back();  // its line feed
+  line = "{\"heroes\":" + line + ",\"slots\":[";
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const PortraitMatch& slot = slots[i];
+    if (i != 0) line += ',';
+    line += "{\"name\":" + json_string(slot.name) + ",\"hero\":" + json_string(slot.hero) +
+            ",\"score\":" + json_number(slot.score) + ",\"hashDistance\":" + std::to_string(slot.hash_distance) +
+            ",\"colorDistance\":" + json_number(slot.color_distance) + ",\"runnerUp\":";
+    line += slot.runner_up ? "{\"hero\":" + json_string(slot.runner_up->hero) +
+                                 ",\"score\":" + json_number(slot.runner_up->score) + "}"
+                           : "null";
+    line += ",\"ratio\":" + (slot.ratio ? json_number(*slot.ratio) : "null");
+    line += ",\"verdict\":\"" + std::string(verdict_text(slot.verdict)) + "\"}";
+  }
+  return line + "]}\n";
+}
 
 int run_scan(WindowSystem& windows, const ScanOptions& options, std::ostream& out, std::ostream& err) {
   try {

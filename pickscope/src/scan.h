@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "hero_matcher.h"
 #include "image_ops.h"
 #include "layout_table.h"
 #include "platform.h"
@@ -22,10 +23,23 @@ struct ScanOptions {
   // The hash library to read instead of looking beside the executable and in
   // the working directory.
   std::optional<std::filesystem::path> library_path;
-  // Called after the ten portraits were recognised, before the result line is
-  // written, with the bar image, its layout row and the ten names.
-  std::function<void(const Image& bar, const BarLayout& layout, std::span<const std::string> names)> on_recognised;
+  // Called after the ten portraits were recognised, before the result is
+  // written, with the bar image, its layout row and the ten matches.
+  std::function<void(const Image& bar, const BarLayout& layout, std::span<const PortraitMatch> slots)> on_recognised;
+  // The result as one JSON document with each slot's match and verdict
+  // (details_line) instead of the array of names.
+  bool details = false;
 };
+
+// What pickscope reads of its command line: "--details" asks for the
+// detailed result; every other argument is ignored.
+ScanOptions program_options(int argc, const char* const* argv);
+
+// The detailed result of a scan, one line: {"heroes":[the ten names],
+// "slots":[per slot: "name", "hero", "score", "hashDistance",
+// "colorDistance", "runnerUp" ({"hero","score"} or null), "ratio" (or null),
+// "verdict"]}.
+std::string details_line(std::span<const PortraitMatch> slots);
 
 // Runs one scan: writes the outcome to `out`, diagnostics to `err`, PNG files
 // into the working directory; returns the exit status (0 or 101).

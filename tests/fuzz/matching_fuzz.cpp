@@ -85,12 +85,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<pickscope::ImportedHash> entries = library(in);
   try {
-    const auto match = pickscope::best_match(entries, print);
+    const auto match = pickscope::best_match(entries, pickscope::entry_heroes(entries), print);
     require(match.has_value() == !entries.empty());
     if (match) {
       require(match->score >= 0.0);
+      require(match->score == match->color_distance * match->hash_distance);
       require(std::any_of(entries.begin(), entries.end(),
                           [&](const pickscope::ImportedHash& entry) { return entry.name == match->name; }));
+      // The runner-up is of another hero and no better; the ratio says by how much.
+      require(match->runner_up.has_value() == match->ratio.has_value());
+      if (match->runner_up) {
+        require(match->runner_up->hero != match->hero && match->runner_up->score >= match->score);
+        require(*match->ratio >= 0.0 && *match->ratio <= 1.0);
+      }
+      if (match->verdict == pickscope::Verdict::Sure) {
+        require(match->score <= pickscope::kSureScore && match->color_distance <= pickscope::kSureColorDistance);
+      }
     }
   } catch (const pickscope::FatalError& error) {
     const std::string_view message = error.what();

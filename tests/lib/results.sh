@@ -24,3 +24,23 @@ wait_for() {
     sleep 0.1
   done
 }
+
+# json_check OUT_PREFIX SCRIPT [ARG...]: runs SCRIPT (JavaScript, on the JSON
+# document in OUT_PREFIX.out as `r`, with the ARGs as `args`) in this
+# machine's node; SCRIPT returns what is wrong, or nothing.
+json_check() {
+  node -e '
+    const fs = require("fs");
+    const text = fs.readFileSync(process.argv[1] + ".out", "utf8");
+    let r;
+    try { r = JSON.parse(text); } catch { console.log("standard output: " + JSON.stringify(text)); process.exit(1); }
+    const problem = new Function("r", "args", process.argv[2])(r, process.argv.slice(3));
+    if (problem) { console.log(problem + "\n  output: " + text); process.exit(1); }
+  ' "$@"
+}
+
+# failure_check OUT_PREFIX REASON: OUT_PREFIX.out holds a scanner helper's
+# failure for REASON, with its diagnostic.
+failure_check() {
+  json_check "$1" 'if (r.kind !== "failed" || r.reason !== args[0] || !r.diagnostic) return "not a failure for " + args[0];' "$2"
+}

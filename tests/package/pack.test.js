@@ -10,6 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
+const { nativeBuildProgram } = require('../../draftcore/locate');
 
 const root = path.join(__dirname, '..', '..');
 const example = path.join(root, 'examples', 'draft', 'draft.json');
@@ -39,13 +40,14 @@ test('npm pack builds both platforms and packs only what belongs in the package'
   const files = packed.files.map((file) => file.path).sort();
 
   const programs = (tag, names) => names.map((name) => `prebuilds/${tag}/${name}`);
-  const linuxPrograms = ['pickscope', 'framespot'].filter((name) => fs.existsSync(path.join(root, 'build', 'native', name, name)));
+  const linuxPrograms = ['pickscope', 'framespot', 'pickscope-hashes'].filter((name) => fs.existsSync(nativeBuildProgram(name)));
   const required = [
     'package.json', 'README.md',
     'draftcore/index.js', 'draftcore/locate.js', 'draftcore/scanner.js', 'draftcore/cli.js',
     'draftcore/index.d.ts', 'draftcore/scanner.d.ts', 'draftcore/documents.d.ts',
     'schema/draft-input.schema.json', 'schema/draft-result.schema.json',
-    'prebuilds/win32-x64/draftcore.napi.node', ...programs('win32-x64', ['pickscope.exe', 'framespot.exe']),
+    'prebuilds/win32-x64/draftcore.napi.node',
+    ...programs('win32-x64', ['pickscope.exe', 'framespot.exe', 'pickscope-hashes.exe']),
     `prebuilds/linux-${process.arch}/draftcore.napi.node`, ...programs(`linux-${process.arch}`, linuxPrograms),
     'node_modules/node-gyp-build/package.json', 'node_modules/node-gyp-build/node-gyp-build.js',
   ];
@@ -79,17 +81,21 @@ test('the tarball installs offline into an empty host folder and works through r
   // Copied into the host, so that require('draftcore') finds the installed package.
   fs.copyFileSync(path.join(__dirname, 'host-check.js'), path.join(host, 'host-check.js'));
   // The variable that names another build in a checkout is not read here.
-  const report = JSON.parse(run(process.execPath, [path.join(host, 'host-check.js'), example],
+  const library = path.join(root, 'examples', 'scanner', 'hashes.json');
+  const report = JSON.parse(run(process.execPath, [path.join(host, 'host-check.js'), example, library],
     { cwd: host, env: { ...env, DRAFTCORE_ADDON: path.join(scratch, 'elsewhere.node') } }));
   assert.equal(report.plus100, 101);
   assert.equal(report.heroes.length, JSON.parse(fs.readFileSync(example, 'utf8')).heroConfigs.length);
   assert.equal(report.resolved, path.join(installed, 'draftcore', 'index.js'));
   assert.deepEqual(report.addon, [path.join(installed, 'prebuilds', `linux-${process.arch}`, 'draftcore.napi.node')]);
-  for (const name of ['pickscope', 'framespot']) {
+  for (const name of ['pickscope', 'framespot', 'pickscope-hashes']) {
     const expected = path.join(installed, 'prebuilds', `linux-${process.arch}`, name);
     assert.equal(report[name], fs.existsSync(expected) ? expected : null, name);
   }
   if ('asyncAgrees' in report) assert.equal(report.asyncAgrees, true);
+  if (report['pickscope-hashes']) {
+    assert.deepEqual([report.check.kind, report.check.sound], ['checked', true], 'the packed library tool checks a library');
+  }
 
   const esm = run(process.execPath, ['--input-type=module', '-e', `import { plus100, processInput } from 'draftcore';
     import { scanDraft, findWindow } from 'draftcore/scanner';

@@ -8,7 +8,11 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { scanDraft, findWindow, programPath } = require('../../draftcore/scanner');
+const { spawnSync } = require('node:child_process');
+const {
+  scanDraft, watchDraft, findWindow, supportedSizes, checkLibrary, buildLibrary, programPath,
+} = require('../../draftcore/scanner');
+const { nativeBuildProgram } = require('../../draftcore/locate');
 
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'draftcore-scanner-test-'));
 test.after(() => fs.rmSync(folder, { recursive: true, force: true }));
@@ -33,21 +37,90 @@ test('scanDraft reads every outcome of pickscope', async () => {
     ['screen size 1000x1600 is unsupport\nresolutionUnsupported\n', 0, '', { kind: 'unsupportedResolution', width: 1600, height: 1000 }],
     ['screen size -30x-40 is unsupport\nresolutionUnsupported\n', 0, '', { kind: 'unsupportedResolution', width: -40, height: -30 }],
     [`${JSON.stringify(tenNames)}\n`, 0, '', { kind: 'heroes', heroes: tenNames }],
-    ['', 101, 'Failed to get heroes\n', { status: 101, diagnostic: 'Failed to get heroes', output: '' }],
-    ['', 101, 'Failed to open file at default path: No such file or directory', { status: 101 }],
+    ['', 101, 'pickscope: Failed to get heroes\n', { status: 101, reason: 'noHeroes', diagnostic: 'pickscope: Failed to get heroes', output: '' }],
+    ['', 101, 'pickscope: Failed to open file at default path: No such file or directory', { status: 101, reason: 'libraryMissing' }],
     // Anything else is a failure, not a guess.
-    [`${JSON.stringify(tenNames.slice(1))}\n`, 0, '', { status: 0 }],
-    [`${JSON.stringify(tenNames)}`, 0, '', { status: 0 }],
-    ['windowNotFound', 0, '', { status: 0 }],
-    ['windowNotFound\n', 3, '', { status: 3 }],
-    ['screen size 1000x1600 is unsupport\n', 0, '', { status: 0 }],
-    ['', 0, '', { status: 0, output: '' }],
+    [`${JSON.stringify(tenNames.slice(1))}\n`, 0, '', { status: 0, reason: 'other' }],
+    [`${JSON.stringify(tenNames)}`, 0, '', { status: 0, reason: 'other' }],
+    ['windowNotFound', 0, '', { status: 0, reason: 'other' }],
+    ['windowNotFound\n', 3, '', { status: 3, reason: 'crashed' }],
+    ['screen size 1000x1600 is unsupport\n', 0, '', { status: 0, reason: 'other' }],
+    ['', 0, '', { status: 0, output: '', reason: 'other' }],
+    // A detailed result only when asked for.
+    [`{"heroes":${JSON.stringify(tenNames)},"slots":[]}\n`, 0, '', { status: 0, reason: 'other' }],
   ];
   for (const [stdout, status, stderr, expected] of cases) {
     const result = await scanDraft({ executable: printing(stdout, stderr, status) });
     const want = 'kind' in expected ? expected : { kind: 'failed', signal: null, timedOut: false, output: stdout, diagnostic: stderr.trim(), ...expected };
     assert.deepEqual(result, want, JSON.stringify(stdout));
   }
+});
+
+// A slot of a detailed result, as pickscope --details prints it.
+const slot = (hero, verdict, runnerUp = { hero: 'Lion', score: 900 }) => ({
+  name: `${hero}-2.png`, hero, score: 12.5, hashDistance: 1, colorDistance: 12.5, runnerUp,
+  ratio: runnerUp && 12.5 / runnerUp.score, verdict,
+});
+const tenSlots = tenNames.map((name, i) => slot(name, ['sure', 'unsure', 'empty'][i % 3], i === 4 ? null : undefined));
+
+test('scanDraft with details asks pickscope for them and reads every slot', async () => {
+  const detailed = `${JSON.stringify({ heroes: tenNames, slots: tenSlots })}\n`;
+  // Prints the detailed document only when started with --details alone.
+  const scanner = program(`[ "$*" = --details ] && printf '%s' ${quoted(detailed)} || printf '%s\\n' "$*"`);
+  assert.deepEqual(await scanDraft({ executable: scanner, details: true }), { kind: 'heroes', heroes: tenNames, slots: tenSlots });
+  assert.equal((await scanDraft({ executable: scanner })).kind, 'failed', 'without details no argument is given');
+
+  // The other outcomes are the same with details; a document that is not
+  // whole is a failure.
+  assert.deepEqual(await scanDraft({ executable: printing('windowNotFound\n'), details: true }), { kind: 'windowNotFound' });
+  const broken = [
+    { heroes: tenNames, slots: tenSlots.slice(1) },
+    { heroes: tenNames.slice(1), slots: tenSlots },
+    { heroes: tenNames, slots: tenSlots.map((s, i) => (i === 3 ? { ...s, verdict: 'maybe' } : s)) },
+    { heroes: tenNames, slots: tenSlots.map((s, i) => (i === 3 ? { ...s, runnerUp: { hero: 'x' } } : s)) },
+    { heroes: tenNames, slots: tenSlots.map((s, i) => (i === 3 ? { ...s, score: '1' } : s)) },
+    tenNames,
+  ];
+  for (const document of broken) {
+    const result = await scanDraft({ executable: printing(`${JSON.stringify(document)}\n`), details: true });
+    assert.equal(result.kind, 'failed', JSON.stringify(document));
+    assert.equal(result.reason, 'other');
+  }
+});
+
+test('a failure carries the reason its status and diagnostic give', async () => {
+  const cases = [
+    ['pickscope: Failed to open file at default path: No such file or directory', 101, 'libraryMissing'],
+    ['pickscope: Failed to open file: /x/hashes.json: Is a directory', 101, 'libraryMissing'],
+    ['pickscope: Failed to read file: stream did not contain valid UTF-8', 101, 'libraryInvalid'],
+    ['pickscope: Failed to deserialize: expected value at line 1 column 2', 101, 'libraryInvalid'],
+    ["pickscope: couldn't re-hash: invalid length 5", 101, 'libraryInvalid'],
+    ['pickscope: Arrays have different lengths: 21 and 24', 101, 'libraryInvalid'],
+    ['pickscope: Failed to get heroes', 101, 'noHeroes'],
+    ['pickscope: The game window is minimised: its client area is 0x0', 101, 'minimised'],
+    ['pickscope: No X11 display: cannot open the X display ":9": no such display', 101, 'noDisplay'],
+    ['pickscope: lost the connection to the X display: the server ended it', 101, 'noDisplay'],
+    ['framespot: cannot open the X display ":9"', 101, 'noDisplay'],
+    ['pickscope: Capturing the window failed: GetImage: BadMatch (8)', 101, 'captureFailed'],
+    ['pickscope: PrintWindow failed: 0x80004005 (Unspecified error)', 101, 'captureFailed'],
+    ['pickscope: GetDIBits error: 0x80004005', 101, 'captureFailed'],
+    ['pickscope: windowNotFound', 101, 'captureFailed'],
+    ['pickscope: Failed to write PNG file: k1pf1.png: Permission denied', 101, 'other'],
+    // The leading text decides, not text further on, and only with the failure status.
+    ['pickscope: Failed to write PNG file: Failed to open file', 101, 'other'],
+    ['pickscope: Failed to get heroes', 0, 'other'],
+    ['pickscope: Failed to get heroes', 1, 'crashed'],
+    ['', 134, 'crashed'],
+  ];
+  for (const [diagnostic, status, reason] of cases) {
+    const result = await scanDraft({ executable: printing('', `${diagnostic}\n`, status) });
+    assert.equal(result.reason, reason, `${diagnostic} (${status})`);
+    assert.equal(result.diagnostic, diagnostic, 'the diagnostic is kept');
+  }
+  const crashed = await scanDraft({ executable: program('kill -SEGV $$') });
+  assert.deepEqual([crashed.reason, crashed.signal, crashed.status], ['crashed', 'SIGSEGV', null]);
+  const hung = await findWindow('x', { executable: program('exec sleep 60'), timeoutMs: 100 });
+  assert.deepEqual([hung.reason, hung.timedOut], ['timedOut', true]);
 });
 
 test('findWindow reads every outcome of framespot', async () => {
@@ -57,14 +130,14 @@ test('findWindow reads every outcome of framespot', async () => {
     ['Window not found\n', { kind: 'notFound' }],
     ['Error getting window dimensions\n', { kind: 'dimensionsFailed' }],
     ['Usage: wintool <window_name>\n', { kind: 'usage' }],
-    ['[1,2,3]\n', { kind: 'failed', status: 0, signal: null, timedOut: false, diagnostic: '', output: '[1,2,3]\n' }],
-    ['[0,0,1920,1080]', { kind: 'failed', status: 0, signal: null, timedOut: false, diagnostic: '', output: '[0,0,1920,1080]' }],
+    ['[1,2,3]\n', { kind: 'failed', reason: 'other', status: 0, signal: null, timedOut: false, diagnostic: '', output: '[1,2,3]\n' }],
+    ['[0,0,1920,1080]', { kind: 'failed', reason: 'other', status: 0, signal: null, timedOut: false, diagnostic: '', output: '[0,0,1920,1080]' }],
   ];
   for (const [output, expected] of cases) {
     assert.deepEqual(await findWindow('Dota 2', { executable: printing(output) }), expected, output);
   }
   assert.deepEqual(await findWindow('x', { executable: printing('', 'framespot: cannot write\n', 101) }),
-    { kind: 'failed', status: 101, signal: null, timedOut: false, diagnostic: 'framespot: cannot write', output: '' });
+    { kind: 'failed', reason: 'other', status: 101, signal: null, timedOut: false, diagnostic: 'framespot: cannot write', output: '' });
 });
 
 test('findWindow passes the title as one argument, as it is', async () => {
@@ -79,9 +152,48 @@ test('a program that does not end in time is killed and reported as timed out', 
   const started = Date.now();
   const result = await scanDraft({ executable: hung, timeoutMs: 300 });
   assert.ok(Date.now() - started < 30000, 'the helper waited for the program');
-  assert.deepEqual(result, { kind: 'failed', status: null, signal: 'SIGKILL', timedOut: true, diagnostic: '', output: 'windowNotFound\n' });
+  assert.deepEqual(result, { kind: 'failed', reason: 'timedOut', status: null, signal: 'SIGKILL', timedOut: true, diagnostic: '', output: 'windowNotFound\n' });
   const pid = Number(fs.readFileSync(pidFile, 'utf8'));
   assert.throws(() => process.kill(pid, 0), { code: 'ESRCH' }, 'the program still runs');
+});
+
+test('a program that ended by itself before its time limit was handled reports its own outcome', async () => {
+  // The program ends while this thread is busy, so the time limit's timer is
+  // handled before the program's end is read: the kill reaches a program
+  // that has already ended.
+  const pending = findWindow('x', { executable: printing('Window not found\n'), timeoutMs: 1 });
+  const until = Date.now() + 500;
+  while (Date.now() < until);
+  assert.deepEqual(await pending, { kind: 'notFound' });
+  // However the race ends, a time-out is a program that the kill ended.
+  for (const timeoutMs of [0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3]) {
+    const result = await scanDraft({ executable: printing('windowNotFound\n'), timeoutMs });
+    if (result.kind !== 'windowNotFound') {
+      assert.deepEqual([result.timedOut, result.signal, result.status, result.reason], [true, 'SIGKILL', null, 'timedOut']);
+    }
+  }
+});
+
+test('an aborted signal kills the program and rejects the call', async () => {
+  const pidFile = path.join(folder, 'aborted.pid');
+  const hung = program(`echo $$ > '${pidFile}'; exec sleep 60`);
+  for (const call of [(signal) => scanDraft({ executable: hung, signal }), (signal) => findWindow('x', { executable: hung, signal })]) {
+    fs.rmSync(pidFile, { force: true });
+    const controller = new AbortController();
+    const pending = call(controller.signal);
+    while (!fs.existsSync(pidFile) || !fs.readFileSync(pidFile, 'utf8').endsWith('\n')) await new Promise((r) => setTimeout(r, 10));
+    controller.abort(new Error('the host is done'));
+    await assert.rejects(pending, (error) => error.name === 'AbortError' && error.code === 'ABORT_ERR' &&
+      error.cause.message === 'the host is done');
+    assert.throws(() => process.kill(Number(fs.readFileSync(pidFile, 'utf8')), 0), { code: 'ESRCH' }, 'the program still runs');
+  }
+  // Aborted before: the program is not started.
+  const marker = path.join(folder, 'started');
+  const marking = program(`touch '${marker}'; echo windowNotFound`);
+  await assert.rejects(scanDraft({ executable: marking, signal: AbortSignal.abort() }), { name: 'AbortError' });
+  await assert.rejects(findWindow('x', { executable: marking, signal: AbortSignal.abort() }), { name: 'AbortError' });
+  assert.equal(fs.existsSync(marker), false);
+  await assert.rejects(scanDraft({ executable: marking, signal: {} }), TypeError);
 });
 
 test('scanDraft runs pickscope in the working folder, with the hash library copied there', async () => {
@@ -123,6 +235,97 @@ test('a program that cannot be started, or a library that cannot be copied, reje
                        { code: 'ENOENT' });
 });
 
+test('a working folder that is not an existing folder rejects, naming it', async () => {
+  const scanner = printing(`${JSON.stringify(tenNames)}\n`);
+  const missing = path.join(folder, 'no-such-folder');
+  await assert.rejects(scanDraft({ executable: scanner, workDir: missing }),
+    { code: 'ENOENT', message: `the working folder ${missing} cannot be used: it does not exist` });
+  const file = path.join(folder, 'a-file');
+  fs.writeFileSync(file, '');
+  await assert.rejects(scanDraft({ executable: scanner, workDir: file }),
+    { code: 'ENOTDIR', message: `the working folder ${file} cannot be used: it is not a folder` });
+  await assert.rejects(watchDraft({ executable: scanner, workDir: missing }).next(), { code: 'ENOENT' });
+});
+
+test('watchDraft yields once per change, one scan at a time, in one working folder', async () => {
+  const state = path.join(folder, 'watched-state');
+  const runs = path.join(folder, 'watched-runs');
+  const lock = path.join(folder, 'watched-lock');
+  fs.writeFileSync(runs, '');
+  // Prints what the state file holds (its exit status, a diagnostic line,
+  // then its output, where WORKDIR stands for its working folder); counts its
+  // runs and fails, which the watch would yield, when another run of it is
+  // going on.
+  const scanner = program(`mkdir '${lock}' 2>/dev/null || { echo two at once >&2; exit 3; }
+    echo run >> '${runs}'; sleep 0.01
+    { read -r status; read -r diagnostic; sed "s|WORKDIR|$PWD|"; } < '${state}'
+    printf '%s' "$diagnostic" >&2; rmdir '${lock}'; exit "$status"`);
+  const show = (status, diagnostic, output) => {
+    fs.writeFileSync(`${state}.new`, `${status}\n${diagnostic}\n${output}`);
+    fs.renameSync(`${state}.new`, state);
+  };
+  const runCount = () => fs.readFileSync(runs, 'utf8').split('\n').length - 1;
+  const detailed = (names, slots) => [0, '', `${JSON.stringify({ heroes: ['WORKDIR', ...names], slots })}\n`];
+  const nineSlots = tenSlots.slice(1);
+  const firstSlot = slot('WORKDIR', 'sure');
+  // Those marked new must be yielded, the others not.
+  const steps = [
+    { new: true, shows: detailed(tenNames.slice(1), [firstSlot, ...nineSlots]) },
+    { new: false, shows: detailed(tenNames.slice(1), [firstSlot, ...nineSlots.map((s) => ({ ...s, score: s.score + 1 }))]) },
+    { new: true, shows: detailed(tenNames.slice(1), [firstSlot, ...nineSlots.map((s) => ({ ...s, verdict: 'empty' }))]) },
+    { new: true, shows: detailed(['Axe', ...tenNames.slice(2)], [firstSlot, ...nineSlots.map((s) => ({ ...s, verdict: 'empty' }))]) },
+    { new: true, shows: [0, '', 'windowNotFound\n'] },
+    { new: true, shows: [0, '', 'screen size 1000x1600 is unsupport\nresolutionUnsupported\n'] },
+    { new: true, shows: [0, '', 'screen size 900x1600 is unsupport\nresolutionUnsupported\n'] },
+    { new: true, shows: [101, 'pickscope: Failed to open file at default path: No such file or directory', ''] },
+    { new: false, shows: [101, 'pickscope: Failed to open file at default path: Permission denied', ''] },
+    { new: true, shows: [101, 'pickscope: Failed to get heroes', ''] },
+  ];
+  // Moves to the next step once the watch has scanned this one three times,
+  // while the host only reads what the watch yields.
+  const controller = new AbortController();
+  let step = 0;
+  let shownAt = runCount();
+  show(...steps[0].shows);
+  const driver = setInterval(() => {
+    if (runCount() < shownAt + 3) return;
+    step += 1;
+    if (step === steps.length) {
+      clearInterval(driver);
+      controller.abort();
+      return;
+    }
+    shownAt = runCount();
+    show(...steps[step].shows);
+  }, 5);
+  const seen = [];
+  for await (const scan of watchDraft({ executable: scanner, details: true, intervalMs: 10, signal: controller.signal })) {
+    seen.push(scan);
+  }
+
+  const summary = (scan) => (scan.kind === 'heroes' ? [scan.heroes[1], scan.slots[1].verdict]
+    : scan.kind === 'failed' ? scan.reason : scan.height ?? scan.kind);
+  assert.deepEqual(seen.map(summary), [['Lina', 'unsure'], ['Lina', 'empty'], ['Axe', 'empty'], 'windowNotFound',
+    1000, 900, 'libraryMissing', 'noHeroes']);
+  const folders = new Set(seen.filter((scan) => scan.kind === 'heroes').map((scan) => scan.heroes[0]));
+  assert.equal(folders.size, 1, 'one working folder for the whole watch');
+  assert.ok([...folders][0].startsWith(fs.realpathSync(os.tmpdir())));
+  assert.equal(fs.existsSync([...folders][0]), false, 'the working folder was left behind');
+});
+
+test('watchDraft ends at once when aborted between scans; a bad interval is refused', async () => {
+  // A watch aborted while it waits for the next scan ends without another.
+  const slow = new AbortController();
+  const once = watchDraft({ executable: printing('windowNotFound\n'), intervalMs: 60000, signal: slow.signal });
+  assert.deepEqual((await once.next()).value, { kind: 'windowNotFound' });
+  const ended = once.next();
+  setTimeout(() => slow.abort(), 50);
+  const started = Date.now();
+  assert.deepEqual(await ended, { done: true, value: undefined });
+  assert.ok(Date.now() - started < 10000);
+  await assert.rejects(watchDraft({ executable: printing(''), intervalMs: -1 }).next(), RangeError);
+});
+
 test('a time limit beyond the longest timer is no limit; one that is not a time is refused', async () => {
   const scanner = printing(`${JSON.stringify(tenNames)}\n`);
   for (const timeoutMs of [2 ** 31, Infinity]) {
@@ -134,8 +337,58 @@ test('a time limit beyond the longest timer is no limit; one that is not a time 
   }
 });
 
+test('supportedSizes lists the rows of the scanner\'s layout table', () => {
+  const tool = path.join(__dirname, '..', '..', 'build', 'native', 'tools', 'pickscope-scan');
+  const listed = spawnSync(tool, ['--sizes'], { encoding: 'utf8' });
+  assert.equal(listed.status, 0, `${tool}: ${listed.error ?? listed.stderr}`);
+  assert.deepEqual(supportedSizes().map(({ width, height }) => `${width}x${height}\n`).join(''), listed.stdout);
+  const sizes = supportedSizes();
+  sizes[0].width = 1;
+  assert.equal(supportedSizes()[0].width, 1366, 'each call gives a fresh list');
+});
+
+const examples = path.join(__dirname, '..', '..', 'examples', 'scanner');
+const libraryTool = { executable: nativeBuildProgram('pickscope-hashes') };
+
+test('checkLibrary reports the faults, warnings and summary of pickscope-hashes check', async () => {
+  assert.deepEqual(await checkLibrary(path.join(examples, 'hashes.json'), libraryTool), {
+    kind: 'checked', sound: true, faults: [], warnings: [],
+    summary: '13 entries of 12 heroes; pictures per hero: 1 (11 heroes), 2 (1 hero); 0 faults, 0 warnings',
+  });
+  const broken = await checkLibrary(path.join(__dirname, '..', 'pickscope', 'data', 'broken_library.json'), libraryTool);
+  assert.deepEqual([broken.kind, broken.sound, broken.faults.length, broken.warnings.length], ['checked', false, 2, 1]);
+  assert.match(broken.faults[0], /^entry 2 "coral-knight.png": couldn't re-hash: /);
+  const missing = await checkLibrary(path.join(folder, 'no-such-library.json'), libraryTool);
+  assert.deepEqual([missing.sound, missing.faults.length, missing.summary], [false, 1, 'not a library; 1 fault, 0 warnings']);
+  // Output the tool never prints is a failure.
+  for (const [stdout, status] of [['fault: x\n', 1], ['summary: x\n', 2], ['summary: x', 0]]) {
+    const result = await checkLibrary('lib.json', { executable: printing(stdout, '', status) });
+    assert.deepEqual([result.kind, result.reason], ['failed', 'other'], stdout);
+  }
+});
+
+test('buildLibrary writes the library of a folder and names what it skipped', async () => {
+  const heroes = fs.mkdtempSync(path.join(folder, 'heroes-'));
+  for (const file of fs.readdirSync(path.join(examples, 'heroes'))) {
+    fs.copyFileSync(path.join(examples, 'heroes', file), path.join(heroes, file));
+  }
+  fs.writeFileSync(path.join(heroes, 'notes.txt'), 'not a portrait\n');
+  const out = path.join(folder, 'built.json');
+  const built = await buildLibrary(path.relative(process.cwd(), heroes), out, libraryTool);
+  assert.deepEqual(built, {
+    kind: 'built', file: out, entries: 13, skipped: [{ file: path.join(heroes, 'notes.txt'), reason: 'not a .png file' }],
+  });
+  assert.equal(fs.readFileSync(out, 'utf8'), fs.readFileSync(path.join(examples, 'hashes.json'), 'utf8'));
+
+  fs.writeFileSync(path.join(heroes, 'broken.png'), 'not a PNG');
+  const refused = await buildLibrary(heroes, path.join(folder, 'refused.json'), libraryTool);
+  assert.deepEqual([refused.kind, refused.reason, refused.status], ['failed', 'other', 1]);
+  assert.match(refused.diagnostic, /broken\.png: not a readable PNG[^]*nothing written/);
+  assert.equal(fs.existsSync(path.join(folder, 'refused.json')), false);
+});
+
 test('programPath names an existing program of this platform, or null', () => {
-  for (const name of ['pickscope', 'framespot']) {
+  for (const name of ['pickscope', 'framespot', 'pickscope-hashes']) {
     const file = programPath(name);
     assert.ok(file === null || fs.existsSync(file), `${name}: ${file}`);
   }

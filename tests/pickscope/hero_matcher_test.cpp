@@ -7,6 +7,7 @@
 #include "fatal.h"
 #include "file_io.h"
 #include "hero_matcher.h"
+#include "library_text.h"
 #include "test_pictures.h"
 
 namespace pickscope {
@@ -213,12 +214,12 @@ TEST(BestMatch, LowestScoreEarlierOnTies) {
        0.0},
   };
   for (const auto& c : cases) {
-    const std::optional<PortraitMatch> match = best_match(c.library, kPortrait);
+    const std::optional<PortraitMatch> match = best_match(c.library, entry_heroes(c.library), kPortrait);
     ASSERT_TRUE(match) << c.what;
     EXPECT_EQ(match->name, c.name) << c.what;
     EXPECT_EQ(match->score, c.score) << c.what;
   }
-  EXPECT_FALSE(best_match({}, kPortrait));
+  EXPECT_FALSE(best_match({}, {}, kPortrait));
 }
 
 TEST(BestMatch, FatalErrorsAtTheirEntry) {
@@ -237,8 +238,107 @@ TEST(BestMatch, FatalErrorsAtTheirEntry) {
        "couldn't re-hash: "},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fatal_message([&] { best_match(c.library, kPortrait); }).rfind(c.message_start, 0), 0u) << c.what;
+    EXPECT_EQ(fatal_message([&] { best_match(c.library, entry_heroes(c.library), kPortrait); }).rfind(c.message_start, 0), 0u) << c.what;
   }
+}
+
+// Hash texts with 0, 8 and 64 bits set.
+constexpr const char* kNoBits = "AAAAAAAAAAA";
+constexpr const char* kEightBits = "AQIECBAgQIA";
+constexpr const char* kAllBits = "//////////8";
+
+TEST(BestMatch, RunnerUpIsTheBestEntryOfAnotherHero) {
+  const struct {
+    const char* what;
+    std::vector<ImportedHash> library;
+    std::string hero;
+    std::optional<RunnerUp> runner_up;
+    std::optional<double> ratio;
+  } cases[] = {
+      {"a second picture of the winner is no runner-up",
+       {entry("a.png", kEightBits, 11), entry("a-2.png", kEightBits, 12), entry("b.png", kEightBits, 14)},  // 8, 16, 32
+       "a", RunnerUp{"b", 32.0}, 0.25},
+      {"the runner-up may come before the winner", {entry("b.png", kEightBits, 14), entry("a.png", kEightBits, 11)}, "a",
+       RunnerUp{"b", 32.0}, 0.25},
+      {"a new winner of another hero makes the old one runner-up",
+       {entry("a.png", kEightBits, 14), entry("a-2.png", kEightBits, 12), entry("b.png", kEightBits, 11)},  // 32, 16, 8
+       "b", RunnerUp{"a", 16.0}, 0.5},
+      {"every entry of one hero: no runner-up, no ratio", {entry("a.png", kEightBits, 11), entry("a-2.png", kEightBits, 12)},
+       "a", std::nullopt, std::nullopt},
+      {"an equal score of another hero gives 1", {entry("a.png", kEightBits, 11), entry("b.png", kEightBits, 9)}, "a",
+       RunnerUp{"b", 8.0}, 1.0},
+      {"0 / 0 counts as 1", {entry("a.png", kNoBits, 50), entry("b.png", kNoBits, 90)}, "a", RunnerUp{"b", 0.0}, 1.0},
+      {"a winner of 0 against a runner-up above 0 gives 0", {entry("a.png", kNoBits, 50), entry("b.png", kEightBits, 11)},
+       "a", RunnerUp{"b", 8.0}, 0.0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<PortraitMatch> match = best_match(c.library, entry_heroes(c.library), kPortrait);
+    ASSERT_TRUE(match) << c.what;
+    EXPECT_EQ(match->hero, c.hero) << c.what;
+    EXPECT_EQ(match->runner_up.has_value(), c.runner_up.has_value()) << c.what;
+    if (match->runner_up && c.runner_up) {
+      EXPECT_EQ(match->runner_up->hero, c.runner_up->hero) << c.what;
+      EXPECT_EQ(match->runner_up->score, c.runner_up->score) << c.what;
+    }
+    EXPECT_EQ(match->ratio, c.ratio) << c.what;
+  }
+}
+
+TEST(BestMatch, Verdicts) {
+  // A portrait whose strips differ (each channel spreads by 70), and entries
+  // whose colours are all `offset` away from it.
+  Fingerprint striped{{}, {}};
+  for (std::uint64_t strip = 0; strip < 8; ++strip) striped.avg_color.insert(striped.avg_color.end(), 3, 20 + 10 * strip);
+  const auto shifted = [&](std::string name, std::string hash, std::uint64_t offset) {
+    ImportedHash e{std::move(name), std::move(hash), striped.avg_color};
+    for (std::uint64_t& value : e.avg_color) value += offset;
+    return e;
+  };
+  // A hash text with the first `count` bits set.
+  const auto bits = [](unsigned count) {
+    std::array<std::uint8_t, 8> bytes{};
+    for (unsigned i = 0; i < count; ++i) bytes[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+    return encode_hash_text(bytes);
+  };
+  const struct {
+    const char* what;
+    std::vector<ImportedHash> library;
+    Verdict verdict;
+  } cases[] = {
+      {"every bound just met: 300, ratio 0.5, colours 12 apart",
+       {shifted("x.png", bits(25), 12), shifted("y.png", bits(50), 12)}, Verdict::Sure},
+      {"a ratio above 0.5", {shifted("x.png", bits(25), 12), shifted("y.png", bits(49), 12)}, Verdict::Unsure},
+      {"a score above 300", {shifted("x.png", bits(26), 12), shifted("y.png", bits(64), 12)}, Verdict::Unsure},
+      {"colours 13 apart with an equal hash (a greyed portrait)",
+       {shifted("x.png", bits(0), 13), shifted("y.png", bits(64), 13)}, Verdict::Unsure},
+      {"one hero only: the score and colours decide", {shifted("x.png", bits(2), 1), shifted("x-2.png", bits(9), 1)},
+       Verdict::Sure},
+      {"one hero only, colours 13 apart", {shifted("x.png", bits(2), 13)}, Verdict::Unsure},
+      {"the empty box's own pictures", {shifted("empty-2.png", bits(0), 0), shifted("y.png", bits(64), 40)},
+       Verdict::Empty},
+  };
+  for (const auto& c : cases) {
+    const std::optional<PortraitMatch> match = best_match(c.library, entry_heroes(c.library), striped);
+    ASSERT_TRUE(match) << c.what;
+    EXPECT_EQ(verdict_text(match->verdict), verdict_text(c.verdict)) << c.what;
+  }
+
+  // Strips spread by 4 at most are an empty box, however sure the match.
+  for (const std::uint64_t spread : {0u, 4u, 5u}) {
+    Fingerprint flat{{}, std::vector<std::uint64_t>(24, 40)};
+    flat.avg_color[22] += spread;  // green of the last strip
+    const std::vector<ImportedHash> sure_of_x{{"x.png", kNoBits, flat.avg_color},
+                                              {"y.png", kAllBits, std::vector<std::uint64_t>(24, 200)}};
+    EXPECT_EQ(best_match(sure_of_x, entry_heroes(sure_of_x), flat)->verdict, spread <= 4 ? Verdict::Empty : Verdict::Sure)
+        << "spread " << spread;
+  }
+}
+
+TEST(StripSpread, LargestSpreadOfOneChannel) {
+  EXPECT_EQ(strip_spread(std::vector<std::uint64_t>{}), 0u);
+  EXPECT_EQ(strip_spread(std::vector<std::uint64_t>{0, 9, 0, 0, 9, 0}), 0u) << "a flat colour, however coloured";
+  EXPECT_EQ(strip_spread(std::vector<std::uint64_t>{10, 20, 30, 14, 19, 31, 12, 18, 30}), 4u);
+  EXPECT_EQ(strip_spread(std::vector<std::uint64_t>{0, 0, 0, 255, 255, 255}), 255u);
 }
 
 TEST(MatchPortrait, LoadsTheLibraryOnEveryCall) {

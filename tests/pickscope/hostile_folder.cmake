@@ -1,7 +1,8 @@
 # Fills WORK_DIR/heroes with one good portrait and, by SHAPE, a symbolic link
-# to itself ("loop") or a copy under a name that is not valid UTF-8
-# ("not_utf8"); or makes WORK_DIR/hashes.json a FIFO ("fifo"). Made at test
-# time: none of them travels well in a repository.
+# to itself ("loop"), a copy under a name that is not valid UTF-8
+# ("not_utf8"), or files and folders that are no portraits ("other_files");
+# or makes WORK_DIR/hashes.json a FIFO ("fifo"). Made at test time: links,
+# FIFOs and such names do not travel well in a repository.
 set(heroes "${WORK_DIR}/heroes")
 file(MAKE_DIRECTORY "${heroes}")
 file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/data/mixed_heroes/dusk-owl.png" "${heroes}/dusk-owl.png")
@@ -13,4 +14,8 @@ elseif(SHAPE STREQUAL "not_utf8")
     COMMAND_ERROR_IS_FATAL ANY)
 elseif(SHAPE STREQUAL "fifo")
   execute_process(COMMAND mkfifo hashes.json WORKING_DIRECTORY "${WORK_DIR}" COMMAND_ERROR_IS_FATAL ANY)
+elseif(SHAPE STREQUAL "other_files")
+  file(WRITE "${heroes}/notes.txt" "not a picture\n")
+  file(COPY_FILE "${heroes}/dusk-owl.png" "${heroes}/ash.jpg")
+  file(MAKE_DIRECTORY "${heroes}/old" "${heroes}/old.png")
 endif()

@@ -1,6 +1,8 @@
 // The scanner's main flow, driven through a stored window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -277,19 +279,95 @@ TEST_F(Scan, DefaultLookupFallsBackToTheWorkingDirectory) {
   EXPECT_EQ(outcome.out, kExpectedLine);
 }
 
-TEST_F(Scan, HookSeesTheBarAndTheNames) {
+TEST_F(Scan, HookSeesTheBarAndTheMatches) {
   ScriptedWindows windows(window(1920, 1080));
   ScanOptions options{"lib.json", {}};
-  std::vector<std::string> seen;
-  options.on_recognised = [&](const Image& bar, const BarLayout& layout, std::span<const std::string> names) {
+  std::vector<PortraitMatch> seen;
+  options.on_recognised = [&](const Image& bar, const BarLayout& layout, std::span<const PortraitMatch> slots) {
     EXPECT_EQ(bar.width, 1920u);
     EXPECT_EQ(bar.height, 46u);
     EXPECT_EQ(layout, kFullHd);
-    seen.assign(names.begin(), names.end());
+    seen.assign(slots.begin(), slots.end());
   };
   EXPECT_EQ(scan(windows, options).status, 0);
   ASSERT_EQ(seen.size(), 10u);
-  EXPECT_EQ(seen[1], "bane");
+  EXPECT_EQ(seen[1].name, "bane-2.png");
+  EXPECT_EQ(seen[1].hero, "bane");
+}
+
+TEST_F(Scan, DetailsChangeOnlyTheResultLine) {
+  const auto no_window = [] { return ScriptedWindows(std::nullopt); };
+  const auto unsupported = [] { return ScriptedWindows(window(1600, 1000)); };
+  const auto closes = [] {
+    ScriptedWindows windows(window(1920, 1080));
+    windows.closes_after_measuring = true;
+    return windows;
+  };
+  for (const auto& make : std::vector<std::function<ScriptedWindows()>>{no_window, unsupported, closes}) {
+    ScriptedWindows plain = make(), detailed = make();
+    const Outcome expected = scan(plain);
+    ScanOptions details{"lib.json", {}};
+    details.details = true;
+    const Outcome outcome = scan(detailed, details);
+    EXPECT_EQ(outcome.status, expected.status);
+    EXPECT_EQ(outcome.out, expected.out);
+    EXPECT_EQ(outcome.err, expected.err);
+  }
+
+  ScriptedWindows windows(window(1920, 1080));
+  ScanOptions details{"lib.json", {}};
+  details.details = true;
+  const Outcome outcome = scan(windows, details);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // The names as the plain line has them, then the slots, on one line.
+  const std::string names(kExpectedLine, std::strlen(kExpectedLine) - 1);
+  EXPECT_EQ(outcome.out.rfind("{\"heroes\":" + names + ",\"slots\":[{\"name\":\"axe.png\",\"hero\":\"axe\",\"score\":0,", 0),
+            0u)
+      << outcome.out;
+  EXPECT_TRUE(outcome.out.ends_with("\"verdict\":\"empty\"}]}\n")) << "uniform portraits are flat: " << outcome.out;
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1);
+}
+
+TEST(DetailsLine, EveryFieldOfEverySlot) {
+  PortraitMatch first;
+  first.name = "say \"hi\"-2.png";
+  first.hero = "say \"hi\"";
+  first.score = 12.5;
+  first.hash_distance = 3;
+  first.color_distance = 25.0 / 6.0;
+  first.runner_up = RunnerUp{"b\\c", 1e21};
+  first.ratio = 12.5e-21;
+  first.verdict = Verdict::Sure;
+  PortraitMatch second;
+  second.name = "a.png";
+  second.hero = "a";
+  second.verdict = Verdict::Unsure;
+  const PortraitMatch slots[] = {first, second};
+  EXPECT_EQ(details_line(slots),
+            "{\"heroes\":[\"say \\\"hi\\\"\",\"a\"],\"slots\":["
+            "{\"name\":\"say \\\"hi\\\"-2.png\",\"hero\":\"say \\\"hi\\\"\",\"score\":12.5,\"hashDistance\":3,"
+            "\"colorDistance\":4.166666666666667,\"runnerUp\":{\"hero\":\"b\\\\c\",\"score\":1e+21},"
+            "\"ratio\":1.25e-20,\"verdict\":\"sure\"},"
+            "{\"name\":\"a.png\",\"hero\":\"a\",\"score\":0,\"hashDistance\":0,\"colorDistance\":0,\"runnerUp\":null,"
+            "\"ratio\":null,\"verdict\":\"unsure\"}]}\n");
+}
+
+TEST(ProgramOptions, OnlyDetailsIsRead) {
+  const struct {
+    std::vector<const char*> argv;
+    bool details;
+  } cases[] = {
+      {{"pickscope"}, false},
+      {{"pickscope", "--details"}, true},
+      {{"pickscope", "x", "--details", "y"}, true},
+      {{"pickscope", "--detail", "-details", "--DETAILS", "--details=1"}, false},
+  };
+  for (const auto& c : cases) {
+    const ScanOptions options = program_options(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(options.details, c.details) << c.argv.size();
+    EXPECT_FALSE(options.library_path);
+    EXPECT_FALSE(options.on_recognised);
+  }
 }
 
 TEST_F(Scan, FailedOutputIsFatal) {

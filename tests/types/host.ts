@@ -2,8 +2,8 @@
 // the package's name, so its "exports" and declarations are what is checked.
 import { processInput, processInputAsync, plus100 } from 'draftcore';
 import type { DraftInput, DraftResult, FactorId, HeroEvaluation, Sliders } from 'draftcore';
-import { findWindow, scanDraft } from 'draftcore/scanner';
-import type { ScanResult } from 'draftcore/scanner';
+import { checkLibrary, findWindow, scanDraft, supportedSizes, watchDraft } from 'draftcore/scanner';
+import type { FailureReason, ScanResult, SlotMatch, Verdict } from 'draftcore/scanner';
 
 const sliders: Sliders = {
   counteringEnemyTags: 5, fulfillingRequirements: 5, teamSynergies: 5, unsupportedByTeam: 5,
@@ -66,8 +66,25 @@ async function later(): Promise<void> {
     case 'failed': console.log(scan.status, scan.timedOut, scan.diagnostic); break;
     default: { const none: never = scan; console.log(none); }
   }
-  const probe = await findWindow('Dota 2');
+  const probe = await findWindow('Dota 2', { signal: AbortSignal.timeout(5000) });
   if (probe.kind === 'found') console.log(probe.x + probe.width);
+
+  const detailed = await scanDraft({ details: true, workDir: '.' });
+  if (detailed.kind === 'heroes') {
+    const first: SlotMatch = detailed.slots[0];
+    const verdict: Verdict = first.verdict;
+    console.log(first.hero, first.runnerUp?.score, first.ratio ?? 'one hero', verdict);
+  } else if (detailed.kind === 'failed') {
+    const reason: FailureReason = detailed.reason;
+    console.log(reason === 'libraryMissing' ? 'install a library' : detailed.diagnostic);
+  }
+  const controller = new AbortController();
+  for await (const change of watchDraft({ details: true, intervalMs: 500, signal: controller.signal })) {
+    if (change.kind === 'heroes') console.log(change.slots.filter((slot) => slot.verdict === 'sure').length);
+  }
+  const checked = await checkLibrary('hashes.json');
+  if (checked.kind === 'checked' && !checked.sound) console.log(checked.faults.join('\n'), checked.summary);
+  console.log(supportedSizes().map(({ width, height }) => width * height));
 }
 void later();
 
@@ -82,6 +99,10 @@ const numericRole: DraftInput['playerRole'] = 1;
 const fewSliders: Sliders = { counteringEnemyTags: 5 };
 // @ts-expect-error: names exist only on a successful scan
 async function namesWithoutCheck(): Promise<string[]> { return (await scanDraft()).heroes; }
+// @ts-expect-error: slots only come with details
+async function slotsWithoutDetails(): Promise<unknown> { const s = await scanDraft(); return s.kind === 'heroes' && s.slots; }
+// @ts-expect-error: not a verdict
+const maybe: Verdict = 'maybe';
 // @ts-expect-error: processInput takes text
 processInput(draft);
-console.log(unknownFactor, shortCurve, numericRole, fewSliders, namesWithoutCheck);
+console.log(unknownFactor, shortCurve, numericRole, fewSliders, namesWithoutCheck, slotsWithoutDetails, maybe);

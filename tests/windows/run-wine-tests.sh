@@ -167,8 +167,8 @@ count_gtest_results() {
   ((${gtest_failed:-0} == 0)) || grep -B 3 -A 12 'Failure$' "$out.txt" | head -n 100 || true
 }
 
-# open_window TITLE X Y WIDTH HEIGHT PNG [--no-client-area]: shows the test
-# window (testwindow_main.cpp describes the option) and waits until it is up;
+# open_window TITLE X Y WIDTH HEIGHT PNG [OPTION...]: shows the test
+# window (testwindow_main.cpp describes the options) and waits until it is up;
 # close_window ends the last one opened.
 window_count=0
 open_window() {

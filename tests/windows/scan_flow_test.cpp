@@ -1,7 +1,8 @@
 // The whole scan of `pickscope` against a real window of this process titled
 // "Dota 2": measurement, lookup, capture, cutting, the PNG files and the
 // recognition of every portrait, against a library made from the painted
-// picture and against the example captures of every supported size.
+// picture and against the example captures of every supported size, full and
+// mid-draft, with each slot's verdict.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,9 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "hero_matcher.h"
+#include "hero_names.h"
 #include "image_ops.h"
 #include "library_text.h"
 #include "scan.h"
@@ -87,10 +91,18 @@ struct ScanResult {
   std::string err;
 };
 
-ScanResult scan_with_library(const std::filesystem::path& library) {
+// With `slots`, also what the scan made of each slot.
+ScanResult scan_with_library(const std::filesystem::path& library,
+                             std::vector<pickscope::PortraitMatch>* slots = nullptr) {
   pickscope::WindowsSystem windows;
   pickscope::ScanOptions options;
   options.library_path = library;
+  if (slots) {
+    options.on_recognised = [slots](const Image&, const pickscope::BarLayout&,
+                                    std::span<const pickscope::PortraitMatch> found) {
+      slots->assign(found.begin(), found.end());
+    };
+  }
   std::ostringstream out;
   std::ostringstream err;
   const int status = pickscope::run_scan(windows, options, out, err);
@@ -182,11 +194,25 @@ TEST(ScanFlowTest, AWindowWithoutClientAreaEndsTheScanAsMinimised) {
 }
 
 // The example captures of every supported size, shown in a window of that
-// size: the scan prints the line stored beside each. (The 1536x864 example is
-// a 1920-wide capture, which no 1536-wide window can show.)
+// size: the scan prints the line stored beside each and is sure of every
+// slot; the same bar mid-draft scans to its stored line, with each slot's
+// verdict as stored and the sure ones named as in the full bar. (The
+// 1536x864 example is a 1920-wide capture, which no 1536-wide window can
+// show.)
 class ExampleCaptureTest : public testing::TestWithParam<const char*> {};
 
-TEST_P(ExampleCaptureTest, ScansToTheExpectedLine) {
+std::string file_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string verdicts_line(const std::vector<pickscope::PortraitMatch>& slots) {
+  std::vector<std::string> verdicts;
+  for (const auto& slot : slots) verdicts.emplace_back(pickscope::verdict_text(slot.verdict));
+  return pickscope::result_line(verdicts);
+}
+
+TEST_P(ExampleCaptureTest, ScansToTheExpectedLineAndVerdicts) {
   const wchar_t* examples = _wgetenv(L"WINE_TESTS_EXAMPLES");
   ASSERT_NE(examples, nullptr) << "WINE_TESTS_EXAMPLES is not set";
   const std::filesystem::path directory_of_examples(examples);
@@ -194,16 +220,29 @@ TEST_P(ExampleCaptureTest, ScansToTheExpectedLine) {
   const std::size_t times = size.find('x');
   const int width = std::stoi(size.substr(0, times));
   const int height = std::stoi(size.substr(times + 1));
-  std::ifstream expected_file(directory_of_examples / "captures" / (size + ".expected"), std::ios::binary);
-  const std::string expected((std::istreambuf_iterator<char>(expected_file)), std::istreambuf_iterator<char>());
-
   const ScratchDirectory directory;
-  const Picture capture = wintest::load_png((directory_of_examples / "captures" / (size + ".png")).string());
-  const TestWindow window(TestWindowOptions{L"Dota 2", 0, 0, width, height, capture});
-  const ScanResult result = scan_with_library(directory_of_examples / "hashes.json");
+  const auto scan_of = [&](const char* kind, std::vector<pickscope::PortraitMatch>& slots) {
+    const Picture capture = wintest::load_png((directory_of_examples / kind / (size + ".png")).string());
+    const TestWindow window(TestWindowOptions{L"Dota 2", 0, 0, width, height, capture});
+    return scan_with_library(directory_of_examples / "hashes.json", &slots);
+  };
 
+  std::vector<pickscope::PortraitMatch> full;
+  const ScanResult result = scan_of("captures", full);
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(result.out, file_text(directory_of_examples / "captures" / (size + ".expected")));
+  EXPECT_EQ(verdicts_line(full), pickscope::result_line(std::vector<std::string>(10, "sure")));
+
+  std::vector<pickscope::PortraitMatch> drafting;
+  const ScanResult mid_draft = scan_of("drafting", drafting);
+  EXPECT_EQ(mid_draft.status, 0) << mid_draft.err;
+  EXPECT_EQ(mid_draft.out, file_text(directory_of_examples / "drafting" / (size + ".expected")));
+  EXPECT_EQ(verdicts_line(drafting), file_text(directory_of_examples / "drafting" / (size + ".verdicts")));
+  for (std::size_t slot = 0; slot < drafting.size() && slot < full.size(); ++slot) {
+    if (drafting[slot].verdict == pickscope::Verdict::Sure) {
+      EXPECT_EQ(drafting[slot].hero, full[slot].hero) << "slot " << slot;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySize, ExampleCaptureTest,

@@ -13,6 +13,8 @@ namespace wintest {
 namespace {
 
 constexpr wchar_t kClassName[] = L"DraftTestWindow";
+// Replaces the picture: the LPARAM points to the new Canvas.
+constexpr UINT kShowCanvas = WM_APP + 1;
 
 // The picture in the layout GDI draws from: bottom-up rows of B, G, R, X.
 struct Canvas {
@@ -39,9 +41,7 @@ Canvas make_canvas(const Picture& picture) {
   return canvas;
 }
 
-const WindowData& data_of(HWND window) {
-  return *reinterpret_cast<const WindowData*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
+WindowData& data_of(HWND window) { return *reinterpret_cast<WindowData*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
 void paint(HWND window, HDC dc) {
   const Canvas* canvas = &data_of(window).canvas;
@@ -81,6 +81,10 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     }
     case WM_PRINTCLIENT:  // what PrintWindow asks for
       paint(window, reinterpret_cast<HDC>(wparam));
+      return 0;
+    case kShowCanvas:  // on the window's thread, so no paint sees half a picture
+      data_of(window).canvas = std::move(*reinterpret_cast<Canvas*>(lparam));
+      InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -143,6 +147,15 @@ TestWindow::TestWindow(const TestWindowOptions& options) {
     thread_.join();
     throw;
   }
+}
+
+void TestWindow::show(const Picture& picture) {
+  Canvas canvas = make_canvas(picture);
+  SendMessageW(handle_, kShowCanvas, 0, reinterpret_cast<LPARAM>(&canvas));
+}
+
+void TestWindow::resize(int width, int height) {
+  SetWindowPos(handle_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TestWindow::~TestWindow() {

@@ -46,6 +46,11 @@ class TestWindow {
   ~TestWindow();
 
   HWND handle() const { return handle_; }
+  // Shows another picture, as the game redraws its bar; returns once the
+  // window holds it (a capture from then on sees it whole).
+  void show(const Picture& picture);
+  // Gives the window another size, as a player resizing the game does.
+  void resize(int width, int height);
 
  private:
   std::thread thread_;

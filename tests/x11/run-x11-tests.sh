@@ -85,13 +85,15 @@ expect_run() {
   return $ok
 }
 
-# open_window [--legacy-name] TITLE X Y WIDTH HEIGHT PNG|-: shows a test
-# window and waits until it is painted; close_window ends the last one opened.
+# open_window [--legacy-name] TITLE X Y WIDTH HEIGHT PNG|- [--switch FILE
+# PNG...]: shows a test window and waits until it is painted (testwindow_main.cpp
+# describes --switch); close_window ends the last one opened.
 window_count=0
 open_window() {
   window_count=$((window_count + 1))
-  local ready=$tmp/window-$window_count.ready
-  "$testwindow" "$@" "$ready" >"$tmp/window-$window_count.log" 2>&1 &
+  local ready=$tmp/window-$window_count.ready fixed=6
+  [[ $1 == --legacy-name ]] && fixed=7
+  "$testwindow" "${@:1:fixed}" "$ready" "${@:fixed+1}" >"$tmp/window-$window_count.log" 2>&1 &
   window_pid=$!
   window_pids+=("$window_pid")
   wait_for 60 test -e "$ready" || { echo "the test window did not open: $(cat "$tmp/window-$window_count.log")" >&2; exit 1; }
@@ -286,6 +288,60 @@ for place in "0 -8 $all_ten" "0 -40 $all_ten" "0 -100 $all_ten" "0 -199 $all_ten
   check "pickscope writes no PNG file for a window at ($x, $y)" no_png_written "off-screen$x$y"
   close_window
 done
+
+# --- the package's scanner helper with these programs ---------------------------
+echo "# the scanner helper (draftcore/scanner.js) with this pickscope"
+mkdir -p "$tmp/helper"
+# helper NAME FUNCTION ARGUMENTS_JSON: the helper's result as JSON in $tmp/helper/NAME.out.
+helper() { run "$tmp/helper/$1" node "$root/tests/lib/scanner-call.js" "$root/draftcore/scanner.js" "$2" "$3"; }
+as_json() { node -p 'JSON.stringify(process.argv[1])' "$1"; }
+# The built program, with no hashes.json beside it; the library comes through the helper.
+program=$(as_json "$pickscope_built")
+library=$(as_json "$examples/hashes.json")
+# scan_check NAME EXPECTED_FILE [VERDICTS_FILE] and watch_check NAME
+# EXPECTED_FILE VERDICTS_FILE: $tmp/helper/NAME.out holds a detailed scan of an
+# example capture, or what a watch of a window that changed its picture
+# yielded (check-scan.js says what is checked).
+scan_check() { json_check "$tmp/helper/$1" 'return require(args[0]).scanProblem(r, args[1], args[2]);' "$root/tests/x11/check-scan.js" "${@:2}"; }
+watch_check() { json_check "$tmp/helper/$1" 'return require(args[0]).watchProblem(r, args[1], args[2]);' "$root/tests/x11/check-scan.js" "${@:2}"; }
+
+for size in 1920x1080 1366x768 3840x2160; do
+  open_window "Dota 2" 0 0 "${size%x*}" "${size#*x}" "$examples/captures/$size.png"
+  helper "full-$size" scanDraft "[{\"executable\":$program,\"hashes\":$library,\"details\":true}]"
+  check "scanDraft with details is sure of every hero of the $size example" \
+    scan_check "full-$size" "$examples/captures/$size.expected"
+  close_window
+  open_window "Dota 2" 0 0 "${size%x*}" "${size#*x}" "$examples/drafting/$size.png"
+  helper "drafting-$size" scanDraft "[{\"executable\":$program,\"hashes\":$library,\"details\":true}]"
+  check "scanDraft with details finds the $size draft's empty boxes empty and greyed heroes unsure" \
+    scan_check "drafting-$size" "$examples/captures/$size.expected" "$examples/drafting/$size.verdicts"
+  scan "drafting-$size"
+  check "pickscope without --details prints the line it always printed for the $size draft" \
+    expect_run "$tmp/scan/drafting-$size" 0 "$(<"$examples/drafting/$size.expected")"$'\n'
+  close_window
+done
+
+open_window "Dota 2" 0 0 1920 1080 "$examples/captures/1920x1080.png"
+echo '[]' >"$tmp/helper/empty-library.json"
+helper no-library scanDraft "[{\"executable\":$program}]"
+check "scanDraft gives libraryMissing when pickscope finds no hashes.json" failure_check "$tmp/helper/no-library" libraryMissing
+helper broken-library scanDraft "[{\"executable\":$program,\"hashes\":$(as_json "$root/tests/pickscope/data/broken_library.json")}]"
+check "scanDraft gives libraryInvalid for a library with a bad entry" failure_check "$tmp/helper/broken-library" libraryInvalid
+helper empty-library scanDraft "[{\"executable\":$program,\"hashes\":$(as_json "$tmp/helper/empty-library.json")}]"
+check "scanDraft gives noHeroes for a library without entries" failure_check "$tmp/helper/empty-library" noHeroes
+DISPLAY=:nodisplay helper no-display scanDraft "[{\"executable\":$program,\"hashes\":$library}]"
+check "scanDraft gives noDisplay without a display" failure_check "$tmp/helper/no-display" noDisplay
+close_window
+
+# A window that shows the full bar, then the bar mid-draft, then the full bar
+# again: the watch yields once for each, and nothing while a picture stays.
+open_window "Dota 2" 0 0 1920 1080 "$examples/captures/1920x1080.png" \
+  --switch "$tmp/helper/switch" "$examples/drafting/1920x1080.png" "$examples/captures/1920x1080.png"
+run "$tmp/helper/watch" node "$root/tests/lib/watch-window.js" "$root/draftcore/scanner.js" "$tmp/helper/switch" 2 2000 \
+  "{\"executable\":$program,\"hashes\":$library,\"details\":true,\"intervalMs\":100}"
+check "watchDraft yields once per picture of a window that changes its picture" \
+  watch_check watch "$examples/captures/1920x1080.expected" "$examples/drafting/1920x1080.verdicts"
+close_window
 
 # --- covered windows under a compositing manager --------------------------------
 # start_helper NAME READY_COMMAND... : starts a helper in the background.

@@ -54,6 +54,39 @@ std::vector<std::uint8_t> server_pixels(const xcb_setup_t* setup, const pickscop
   return data;
 }
 
+const xcb_screen_t& screen_at(xcb_connection_t* c, int number) {
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < number; ++i) xcb_screen_next(&screens);
+  return *screens.data;
+}
+
+// A pixmap of the window's size: black, with the picture at the origin.
+xcb_pixmap_t background_of(xcb_connection_t* c, const xcb_screen_t& screen, std::uint32_t width, std::uint32_t height,
+                           const pickscope::Image& picture) {
+  const xcb_pixmap_t background = xcb_generate_id(c);
+  xcb_create_pixmap(c, screen.root_depth, background, screen.root, static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height));
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  const std::uint32_t black = screen.black_pixel;
+  xcb_create_gc(c, gc, background, XCB_GC_FOREGROUND, &black);
+  const xcb_rectangle_t all{0, 0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)};
+  xcb_poly_fill_rectangle(c, background, gc, 1, &all);
+  const std::uint32_t max_bytes = xcb_get_maximum_request_length(c) * 4 - 64;
+  const std::uint32_t band = picture.width == 0 ? 1 : std::max<std::uint32_t>(1, max_bytes / (picture.width * 4));
+  for (std::uint32_t top = 0; top < picture.height; top += band) {
+    const std::uint32_t rows = std::min(band, picture.height - top);
+    const std::vector<std::uint8_t> data = server_pixels(xcb_get_setup(c), picture, top, rows);
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, background, gc, static_cast<std::uint16_t>(picture.width),
+                  static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, screen.root_depth,
+                  static_cast<std::uint32_t>(data.size()), data.data());
+  }
+  xcb_free_gc(c, gc);
+  return background;
+}
+
+// A round trip: everything sent before it, the painting included, is done.
+void sync(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
 void wait_for_map(xcb_connection_t* c, xcb_window_t window) {
   while (true) {
     const std::unique_ptr<xcb_generic_event_t, FreeDeleter> event(xcb_wait_for_event(c));
@@ -68,39 +101,18 @@ void wait_for_map(xcb_connection_t* c, xcb_window_t window) {
 }  // namespace
 
 TestWindow::TestWindow(const TestWindowOptions& options) {
-  int screen_number = 0;
-  connection_ = xcb_connect(nullptr, &screen_number);
+  connection_ = xcb_connect(nullptr, &screen_number_);
   if (xcb_connection_has_error(connection_)) {
     xcb_disconnect(connection_);
     throw std::runtime_error("cannot open the X display");
   }
   xcb_connection_t* c = connection_;
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-  for (int i = 0; i < screen_number; ++i) xcb_screen_next(&screens);
-  const xcb_screen_t& screen = *screens.data;
-  const auto width = static_cast<std::uint16_t>(options.width);
-  const auto height = static_cast<std::uint16_t>(options.height);
-
-  // The background: black, with the picture at the origin.
-  const xcb_pixmap_t background = xcb_generate_id(c);
-  xcb_create_pixmap(c, screen.root_depth, background, screen.root, width, height);
-  const xcb_gcontext_t gc = xcb_generate_id(c);
-  const std::uint32_t black = screen.black_pixel;
-  xcb_create_gc(c, gc, background, XCB_GC_FOREGROUND, &black);
-  const xcb_rectangle_t all{0, 0, width, height};
-  xcb_poly_fill_rectangle(c, background, gc, 1, &all);
-  const pickscope::Image& picture = options.picture;
-  const std::uint32_t max_bytes = xcb_get_maximum_request_length(c) * 4 - 64;
-  const std::uint32_t band = picture.width == 0 ? 1 : std::max<std::uint32_t>(1, max_bytes / (picture.width * 4));
-  for (std::uint32_t top = 0; top < picture.height; top += band) {
-    const std::uint32_t rows = std::min(band, picture.height - top);
-    const std::vector<std::uint8_t> data = server_pixels(setup, picture, top, rows);
-    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, background, gc, static_cast<std::uint16_t>(picture.width),
-                  static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, screen.root_depth,
-                  static_cast<std::uint32_t>(data.size()), data.data());
-  }
-  xcb_free_gc(c, gc);
+  const xcb_screen_t& screen = screen_at(c, screen_number_);
+  width_ = options.width;
+  height_ = options.height;
+  const auto width = static_cast<std::uint16_t>(width_);
+  const auto height = static_cast<std::uint16_t>(height_);
+  const xcb_pixmap_t background = background_of(c, screen, width_, height_, options.picture);
 
   window_ = xcb_generate_id(c);
   const std::uint32_t values[] = {background, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
@@ -123,15 +135,25 @@ TestWindow::TestWindow(const TestWindowOptions& options) {
   xcb_map_window(c, window_);
   xcb_flush(c);
   wait_for_map(c, window_);
-  // A round trip: everything before it, the painting included, is done.
-  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  sync(c);
 }
 
 TestWindow::~TestWindow() { xcb_disconnect(connection_); }
 
+void TestWindow::show(const pickscope::Image& picture) {
+  xcb_connection_t* c = connection_;
+  // The new picture is whole before it becomes the background, so that a
+  // capture sees the old one or the new one, never a mixture.
+  const xcb_pixmap_t background = background_of(c, screen_at(c, screen_number_), width_, height_, picture);
+  xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXMAP, &background);
+  xcb_free_pixmap(c, background);
+  xcb_clear_area(c, 0, window_, 0, 0, 0, 0);
+  sync(c);
+}
+
 void TestWindow::close() {
   xcb_destroy_window(connection_, window_);
-  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  sync(connection_);
 }
 
 }  // namespace x11test

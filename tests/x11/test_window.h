@@ -33,12 +33,18 @@ class TestWindow {
   ~TestWindow();
 
   xcb_window_t id() const { return window_; }
+  // Shows another picture, as the game redraws its bar; returns once it is
+  // painted.
+  void show(const pickscope::Image& picture);
   // Destroys the window now, as a program closing it would.
   void close();
 
  private:
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t window_ = XCB_NONE;
+  int screen_number_ = 0;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
 };
 
 }  // namespace x11test

@@ -2,42 +2,63 @@
 // tests that run the Linux programs as separate processes.
 //
 //   x11-testwindow [--legacy-name] <title> <x> <y> <width> <height> <png|-> <ready file>
+//                  [--switch <switch file> <png>...]
 //
-// Creates <ready file> once the window is shown. The runner ends it by its
+// Creates <ready file> once the window is shown. With --switch, whenever
+// <switch file> appears the window removes it and shows the next picture, as
+// a game redraws its bar (the last one stays). The runner ends it by its
 // process id; after ten minutes it closes by itself so that nothing outlives
 // a run.
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "png_read.h"
 #include "test_window.h"
 
+namespace {
+
+pickscope::Image picture_of(std::string_view file) {
+  if (file == "-") return {};
+  std::string error;
+  auto read = pickscope::read_png(std::filesystem::path(file), error);
+  if (!read) throw std::runtime_error(error);
+  return std::move(*read);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const bool legacy = argc > 1 && std::string_view(argv[1]) == "--legacy-name";
-  char** args = argv + (legacy ? 2 : 1);
-  if (argc - (legacy ? 2 : 1) != 7) {
-    std::fputs("usage: x11-testwindow [--legacy-name] <title> <x> <y> <width> <height> <png|-> <ready file>\n",
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const bool legacy = !args.empty() && args[0] == "--legacy-name";
+  if (legacy) args.erase(args.begin());
+  const bool switching = args.size() > 7 && args[7] == "--switch";
+  if (args.size() != 7 && !(switching && args.size() >= 10)) {
+    std::fputs("usage: x11-testwindow [--legacy-name] <title> <x> <y> <width> <height> <png|-> <ready file> "
+               "[--switch <switch file> <png>...]\n",
                stderr);
     return 2;
   }
   try {
-    pickscope::Image picture;
-    if (std::string_view(args[5]) != "-") {
-      std::string error;
-      auto read = pickscope::read_png(args[5], error);
-      if (!read) throw std::runtime_error(error);
-      picture = std::move(*read);
+    x11test::TestWindow window({std::string(args[0]), std::stoi(std::string(args[1])), std::stoi(std::string(args[2])),
+                                static_cast<std::uint32_t>(std::stoul(std::string(args[3]))),
+                                static_cast<std::uint32_t>(std::stoul(std::string(args[4]))), picture_of(args[5]),
+                                legacy});
+    std::ofstream(std::string(args[6])).put('\n');
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    std::size_t next = 9;  // the next picture to show
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(switching ? 20 : 1000));
+      if (switching && next < args.size() && std::filesystem::remove(std::filesystem::path(args[8]))) {
+        window.show(picture_of(args[next++]));
+      }
     }
-    const x11test::TestWindow window({args[0], std::stoi(args[1]), std::stoi(args[2]),
-                                      static_cast<std::uint32_t>(std::stoul(args[3])),
-                                      static_cast<std::uint32_t>(std::stoul(args[4])), std::move(picture), legacy});
-    std::ofstream(args[6]).put('\n');
-    std::this_thread::sleep_for(std::chrono::minutes(10));
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "x11-testwindow: %s\n", error.what());

@@ -2,26 +2,14 @@
 # The packed package as a Windows host gets it: `npm pack` of this checkout,
 # installed into an empty host folder, used by the Windows node.exe through
 # require of its name. The loader must pick the win32-x64 prebuilt addon; the
-# scanner helper runs the packed pickscope.exe and framespot.exe against the
-# test window. Sourced by run-wine-tests.sh.
+# scanner helper runs the packed pickscope.exe, framespot.exe and
+# pickscope-hashes.exe, the first two against the test window. Sourced by
+# run-wine-tests.sh.
 
 echo "# the package in node.exe"
 package_dir=$tmp/package
 host_dir=$package_dir/host
 mkdir -p "$host_dir"
-
-# package_json_check FILE SCRIPT: runs SCRIPT (JavaScript, on the parsed JSON
-# line in FILE.out as `r`) in this machine's node; it prints what is wrong.
-package_json_check() {
-  node -e '
-    const fs = require("fs");
-    const text = fs.readFileSync(process.argv[1] + ".out", "utf8");
-    let r;
-    try { r = JSON.parse(text); } catch { console.log("standard output: " + JSON.stringify(text)); process.exit(1); }
-    const problem = new Function("r", process.argv[2])(r);
-    if (problem) { console.log(problem + "\n  output: " + text); process.exit(1); }
-  ' "$1" "$2"
-}
 
 # host_node OUT_PREFIX ARGS...: node.exe with ARGS in the host folder.
 host_node() {
@@ -30,10 +18,15 @@ host_node() {
   (cd "$host_dir" && run_exe "$out" "$node_exe" "$@")
 }
 
-# scanner_call OUT_PREFIX FUNCTION ARGUMENT_JSON: prints the helper's result as JSON.
+# scanner_call OUT_PREFIX FUNCTION ARGUMENTS_JSON: prints the helper's result
+# as JSON (tests/lib/scanner-call.js). Wine starts programs slowly, so calls
+# give themselves two minutes ($slow, a member of their options).
 scanner_call() {
-  host_node "$1" scanner-call.js "$2" "$3"
+  host_node "$1" scanner-call.js draftcore/scanner "$2" "$3"
 }
+slow='"timeoutMs":120000'
+# as_json TEXT: TEXT as a JSON string.
+as_json() { node -p 'JSON.stringify(process.argv[1])' "$1"; }
 
 # Installed with this machine's npm: nothing runs at install, so the installed
 # files are the same as on Windows.
@@ -44,31 +37,27 @@ elif ! (cd "$host_dir" && echo '{ "name": "host", "private": true }' >package.js
         >"$package_dir/install.log" 2>&1; then
   fail "the packed package installed into a host folder" "$(tail -n 20 "$package_dir/install.log")"
 else
-  cp "$root/tests/package/host-check.js" "$host_dir/"
-  cat >"$host_dir/scanner-call.js" <<'JS'
-const scanner = require('draftcore/scanner');
-const [name, argument] = process.argv.slice(2);
-const call = name === 'scanDraft' ? scanner.scanDraft({ timeoutMs: 120000, ...JSON.parse(argument) })
-  : scanner.findWindow(JSON.parse(argument), { timeoutMs: 120000 });
-call.then((result) => console.log(JSON.stringify(result)));
-JS
+  cp "$root/tests/package/host-check.js" "$root/tests/lib/scanner-call.js" "$root/tests/lib/watch-window.js" "$host_dir/"
 
-  host_node "$package_dir/host-check" host-check.js "$(winpath "$root/examples/draft/draft.json")"
-  check "node.exe runs the installed package: plus100 and processInput" package_json_check "$package_dir/host-check" '
+  host_node "$package_dir/host-check" host-check.js "$(winpath "$root/examples/draft/draft.json")" "$(winpath "$examples/hashes.json")"
+  check "node.exe runs the installed package: plus100 and processInput" json_check "$package_dir/host-check" '
     if (r.plus100 !== 101) return "plus100(1) gave " + r.plus100;
     if (r.heroes.length !== 12) return r.heroes.length + " heroes";
     if ("asyncAgrees" in r && !r.asyncAgrees) return "processInputAsync differs from processInput";'
-  check "node.exe loads the win32-x64 prebuilt addon of the installed package" package_json_check "$package_dir/host-check" '
+  check "node.exe loads the win32-x64 prebuilt addon of the installed package" json_check "$package_dir/host-check" '
     const prebuilt = /\\node_modules\\draftcore\\prebuilds\\win32-x64\\/i;
     if (r.addon.length !== 1 || !prebuilt.test(r.addon[0]) || !r.addon[0].endsWith("draftcore.napi.node")) return "addon: " + r.addon;
     if (!prebuilt.test(r.pickscope) || !r.pickscope.endsWith("pickscope.exe")) return "pickscope: " + r.pickscope;
-    if (!prebuilt.test(r.framespot) || !r.framespot.endsWith("framespot.exe")) return "framespot: " + r.framespot;'
+    if (!prebuilt.test(r.framespot) || !r.framespot.endsWith("framespot.exe")) return "framespot: " + r.framespot;
+    if (!prebuilt.test(r["pickscope-hashes"]) || !r["pickscope-hashes"].endsWith("pickscope-hashes.exe")) return "pickscope-hashes: " + r["pickscope-hashes"];'
 
   host_node "$package_dir/cli" node_modules/draftcore/draftcore/cli.js "$(winpath "$root/examples/draft/draft.json")" --top 3
   package_cli_table() {
     [[ $(cat "$1.status") == 0 ]] && grep -Eq '^ +3  [^ ]' "$1.out" && ! grep -Eq '^ +4  ' "$1.out" ||
       { echo "exit status $(cat "$1.status")"; cat "$1.out" "$1.err"; return 1; }
   }
+  check "checkLibrary finds the example library sound with pickscope-hashes.exe" json_check "$package_dir/host-check" '
+    if (r.check.kind !== "checked" || !r.check.sound || !/^13 entries of 12 heroes/.test(r.check.summary)) return "not sound";'
   check "draftcore-cli prints the ranked table in node.exe" package_cli_table "$package_dir/cli"
   printf '{\n  "heroConfigs": [1]\n}' >"$package_dir/broken.json"
   host_node "$package_dir/cli-broken" node_modules/draftcore/draftcore/cli.js "$(winpath "$package_dir/broken.json")"
@@ -79,29 +68,65 @@ JS
   check "draftcore-cli reports a broken draft in one line with exit status 1 in node.exe" \
     package_one_line_error "$package_dir/cli-broken"
 
-  scanner_call "$package_dir/find-missing" findWindow '"no such window"'
+  scanner_call "$package_dir/find-missing" findWindow "[\"no such window\",{$slow}]"
   check "findWindow reports a title that no window has" expect_run "$package_dir/find-missing" 0 $'{"kind":"notFound"}\n'
   open_window "package probe" -40 -30 300 200 "$examples/captures/1920x1080.png"
-  scanner_call "$package_dir/find-window" findWindow '"package probe"'
+  scanner_call "$package_dir/find-window" findWindow "[\"package probe\",{$slow}]"
   check "findWindow reads the rectangle framespot.exe prints" \
     expect_run "$package_dir/find-window" 0 $'{"kind":"found","x":-40,"y":-30,"width":300,"height":200}\n'
   close_window
 
-  scanner_call "$package_dir/scan-no-window" scanDraft '{}'
+  scanner_call "$package_dir/scan-no-window" scanDraft "[{$slow}]"
   check "scanDraft reports no game window" expect_run "$package_dir/scan-no-window" 0 $'{"kind":"windowNotFound"}\n'
   open_window "Dota 2" 0 0 1600 1000 "$examples/captures/1920x1080.png"
-  scanner_call "$package_dir/scan-unsupported" scanDraft '{}'
+  scanner_call "$package_dir/scan-unsupported" scanDraft "[{$slow}]"
   check "scanDraft reports an unsupported size as width and height" \
     expect_run "$package_dir/scan-unsupported" 0 $'{"kind":"unsupportedResolution","width":1600,"height":1000}\n'
   close_window
   open_window "Dota 2" 0 0 1920 1080 "$examples/captures/1920x1080.png"
-  scanner_call "$package_dir/scan-heroes" scanDraft "{\"hashes\":$(node -p 'JSON.stringify(process.argv[1])' "$(winpath "$examples/hashes.json")")}"
+  library=$(as_json "$(winpath "$examples/hashes.json")")
+  scanner_call "$package_dir/scan-heroes" scanDraft "[{$slow,\"hashes\":$library}]"
   check "scanDraft returns the ten heroes, with hashes.json copied into its working folder" \
-    package_json_check "$package_dir/scan-heroes" '
+    json_check "$package_dir/scan-heroes" '
       if (r.kind !== "heroes" || r.heroes.length !== 10 || !r.heroes.every((n) => typeof n === "string" && n)) return "not ten names";'
-  scanner_call "$package_dir/scan-no-library" scanDraft '{}'
+  scanner_call "$package_dir/scan-no-library" scanDraft "[{$slow}]"
   check "scanDraft reports pickscope.exe failing without hashes.json, with its diagnostic" \
-    package_json_check "$package_dir/scan-no-library" '
-      if (r.kind !== "failed" || r.status !== 101 || r.timedOut || !/Failed to open/.test(r.diagnostic)) return "not the failure";'
+    json_check "$package_dir/scan-no-library" '
+      if (r.kind !== "failed" || r.status !== 101 || r.timedOut || !/Failed to open/.test(r.diagnostic)) return "not the failure";
+      if (r.reason !== "libraryMissing") return "reason " + r.reason;'
+  printf '[]\n' >"$package_dir/empty-library.json"
+  scanner_call "$package_dir/scan-empty-library" scanDraft "[{$slow,\"hashes\":$(as_json "$(winpath "$package_dir/empty-library.json")")}]"
+  check "scanDraft gives noHeroes for a library without entries" failure_check "$package_dir/scan-empty-library" noHeroes
+  scanner_call "$package_dir/scan-broken-library" scanDraft \
+    "[{$slow,\"hashes\":$(as_json "$(winpath "$root/tests/pickscope/data/broken_library.json")")}]"
+  check "scanDraft gives libraryInvalid for a library with a bad entry" failure_check "$package_dir/scan-broken-library" libraryInvalid
+  close_window
+
+  # Wine hands a window's pixels only to its own process (wine_tests.exe
+  # checks the verdicts on the example captures in one process), so to
+  # pickscope.exe the bar is black: ten empty boxes.
+  open_window "Dota 2" 0 0 1920 1080 "$examples/captures/1920x1080.png"
+  scanner_call "$package_dir/details" scanDraft "[{$slow,\"hashes\":$library,\"details\":true}]"
+  check "scanDraft with details reads pickscope.exe's slots: a bar it cannot see is ten empty boxes" \
+    json_check "$package_dir/details" '
+      if (r.kind !== "heroes" || r.slots.length !== 10) return "not ten slots";
+      if (r.slots.some((slot, i) => slot.verdict !== "empty" || slot.hero !== r.heroes[i])) return "not ten empty boxes";'
+  close_window
+
+  open_window "Dota 2" 0 0 1920 1080 "$examples/captures/1920x1080.png" --no-client-area
+  scanner_call "$package_dir/scan-minimised" scanDraft "[{$slow,\"hashes\":$library}]"
+  check "scanDraft gives minimised for a window without client area" failure_check "$package_dir/scan-minimised" minimised
+  close_window
+
+  # A window that takes a size without a layout and then its own again: the
+  # watch yields once for each.
+  open_window "Dota 2" 0 0 1920 1080 "$examples/captures/1920x1080.png" --switch "$(winpath "$package_dir/switch")" \
+    1600x1000 1920x1080
+  host_node "$package_dir/watch" watch-window.js draftcore/scanner "$(winpath "$package_dir/switch")" 2 5000 \
+    "{$slow,\"hashes\":$library,\"details\":true,\"intervalMs\":200}"
+  check "watchDraft yields once per change of a window that changes its size" json_check "$package_dir/watch" '
+    const kinds = r.map((scan) => scan.kind).join();
+    if (kinds !== "heroes,unsupportedResolution,heroes") return "yielded " + kinds;
+    if (r[1].width !== 1600 || r[1].height !== 1000) return "size " + r[1].width + "x" + r[1].height;'
   close_window
 fi
