@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "image_ops.h"
+#include "image.h"
 
 namespace pickscope {
 

@@ -1,11 +1,12 @@
 // The colour half of a portrait's fingerprint: the mean colour of vertical
-// strips of the portrait shrunk to fit into 8 × 8 pixels.
+// strips of the portrait shrunk to fit into 8 × 8 pixels. The hash half and
+// the matching are in hero_matcher.h.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "image_ops.h"
+#include "image.h"
 
 namespace pickscope {
 

@@ -1,5 +1,7 @@
-// Measuring the game window: the arithmetic of the DPI-scaled placement and
-// the capture request derived from the measured width.
+// Measuring the game window: the arithmetic of the DPI-scaled placement, the
+// choice of the layout row, and the capture request derived from the
+// measured width. The calls that read the placement from the window system
+// are the platform units' (platform.h).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The hash library's entries and the decoding of their text forms.
+// The hash library's entries and the decoding of their text forms. Finding
+// and loading the file is hero_matcher.h's.
 #pragma once
 
 #include <cstdint>

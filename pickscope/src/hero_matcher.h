@@ -1,5 +1,9 @@
-// Hero recognition: the block hash of a portrait, the hash library file, and
-// the choice of the library entry that fits a portrait best.
+// Hero recognition: the block hash of a portrait, where the hash library file
+// is found and how it is loaded, and the choice of the library entry that
+// fits a portrait best, with how sure that choice is. The library's records
+// and the parsing of their text are in hash_library.h; the colour half of a
+// fingerprint in average_color.h; the cleaning of the names in
+// hero_names.h.
 #pragma once
 
 #include <array>

@@ -1,5 +1,8 @@
-// Images of RGBA pixels, the crop rule, and the cutting of the captured top
-// bar into team strips and hero portraits.
+// The cutting of the captured top bar into team strips and hero portraits,
+// which are written to the working directory as PNG files (png.h), and the
+// check that a capture holds the portraits whole. Pictures, rectangles and the
+// crop rule are in image.h; the bar's geometry per window size in
+// layout_table.h.
 #pragma once
 
 #include <array>
@@ -7,30 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "image.h"
 #include "layout_table.h"
 #include "platform.h"
 
 namespace pickscope {
-
-// 8-bit RGBA pixels, rows top to bottom.
-struct Image {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;  // width × height × 4 bytes
-
-  friend bool operator==(const Image&, const Image&) = default;
-};
-
-// The crop rule: the requested rectangle clamped to an image of the given
-// size. The origin moves to at most the image's edge and the size shrinks to
-// what is left, so the result may be empty but never reaches outside.
-Rect clamp_crop(std::uint32_t image_width, std::uint32_t image_height, const Rect& requested);
-
-// The overlap of two rectangles; empty when they do not meet.
-Rect intersect(const Rect& a, const Rect& b);
-
-// An independent copy of the image's pixels inside clamp_crop(requested).
-Image crop(const Image& image, const Rect& requested);
 
 // The top rows of the capture: all columns, the smaller of the capture height
 // and `bar_height` rows. Throws FatalError when the buffer is shorter than the

@@ -2,6 +2,8 @@
 // screen as a JSON array, or "windowNotFound", or the unsupported-size lines.
 // A fatal error prints its message on standard error and exits with 101.
 // "--details" prints the result with each slot's match and verdict instead.
+// The scan itself is scan.cpp, the same on every platform; this file only
+// sets up the Windows streams and window system (windows_system.cpp).
 #include <fcntl.h>
 #include <io.h>
 

@@ -1,5 +1,6 @@
-// pickscope on an X11 desktop: the same scan, output and exit statuses as on
-// Windows (main.cpp).
+// pickscope on an X11 desktop: the same scan (scan.cpp), output and exit
+// statuses as on Windows (main.cpp), over the X11 window system
+// (x11_system.cpp).
 #include <csignal>
 #include <iostream>
 

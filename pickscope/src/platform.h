@@ -1,12 +1,15 @@
 // The three steps of a scan that talk to the window system. The scan's main
-// flow is written against this interface; Windows implements it for real and
-// the tests implement it in memory.
+// flow (scan.h) is written against this interface; Windows and X11 implement
+// it for real (windows_system.h, x11_system.h), the tools and tests with a
+// stored picture (stored_window.h) or in memory.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "image.h"
 
 namespace pickscope {
 
@@ -36,17 +39,6 @@ struct CaptureRequest {
   std::int32_t y = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
-};
-
-// A rectangle of pixels.
-struct Rect {
-  std::uint32_t x = 0;
-  std::uint32_t y = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-
-  bool empty() const { return width == 0 || height == 0; }
-  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // Captured pixels: rows top to bottom, bytes R, G, B, A per pixel.

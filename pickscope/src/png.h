@@ -1,12 +1,13 @@
 // PNG encoding of RGBA images (truecolour with alpha, 8 bits per channel,
-// pixels unchanged).
+// pixels unchanged), for the files a scan writes (image_ops.h). Reading PNG
+// files is the tools' (tools/png_read.h).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
-#include "image_ops.h"
+#include "image.h"
 
 namespace pickscope {
 
