@@ -201,7 +201,9 @@ struct AsyncEvaluation {
 void evaluate_off_thread(napi_env /*env*/, void* data) {
   auto& job = *static_cast<AsyncEvaluation*>(data);
   try {
-    process_input(job.text, write_standard_error, *job.result);
+    // Never waits for the stream: a pool thread held on a pipe nobody reads
+    // would hold the host's file system work and its exit.
+    process_input(job.text, queue_standard_error, *job.result);
   } catch (...) {
     job.failure = failure_message("process_input_async", std::current_exception());
   }
@@ -291,6 +293,35 @@ void export_function(napi_env env, napi_value exports, const char* property, con
 
 void delete_state(napi_env /*env*/, void* data, void* /*hint*/) { delete static_cast<AddonState*>(data); }
 
+napi_value flush_standard_error_callback(napi_env /*env*/, napi_callback_info /*info*/) {
+  flush_standard_error();
+  return nullptr;
+}
+
+// process.on('exit', ...) flushes the warning lines still held for a slow
+// reader: Node.js emits it on process.exit() and when the event loop ends,
+// on every platform, before its threads are stopped (on Windows the
+// process's end would kill the writer's thread first). A host without it
+// loses only lines held at its exit; a failure here leaves the module be.
+void flush_standard_error_at_exit(napi_env env) {
+  const NodeApi& napi = node_api();
+  napi_value global, process, on, event, listener;
+  if (napi.napi_get_global(env, &global) != napi_ok ||
+      napi.napi_get_named_property(env, global, "process", &process) != napi_ok ||
+      napi.napi_get_named_property(env, process, "on", &on) != napi_ok ||
+      napi.napi_create_string_utf8(env, "exit", NAPI_AUTO_LENGTH, &event) != napi_ok ||
+      napi.napi_create_function(env, "flushDraftcoreWarnings", NAPI_AUTO_LENGTH, flush_standard_error_callback,
+                                nullptr, &listener) != napi_ok) {
+    napi_value ignored;
+    napi.napi_get_and_clear_last_exception(env, &ignored);
+    return;
+  }
+  napi_value arguments[] = {event, listener};
+  napi_value ignored;
+  if (napi.napi_call_function(env, process, on, 2, arguments, &ignored) != napi_ok)
+    napi.napi_get_and_clear_last_exception(env, &ignored);
+}
+
 napi_value register_module(napi_env env, napi_value exports) {
   const NodeApi& napi = node_api();
   auto state = std::make_unique<AddonState>();
@@ -300,6 +331,7 @@ napi_value register_module(napi_env env, napi_value exports) {
   export_function(env, exports, "processInput", "process_input", process_input_callback);
   export_function(env, exports, "processInputAsync", "process_input_async", process_input_async_callback);
   export_function(env, exports, "plus100", "plus_100", plus_100_callback);
+  flush_standard_error_at_exit(env);
   return exports;
 }
 
