@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "evaluation/evaluate.h"
 #include "host_napi.h"
 #include "process_input.h"
 #include "result_string.h"
@@ -75,22 +76,22 @@ const char* type_name(napi_env env, napi_value value) {
   return index < std::size(kNames) ? kNames[index] : "unknown";
 }
 
-// A new Error whose code is the status name; null if even that fails.
-napi_value make_error(napi_env env, napi_status status, const std::string& message) {
+// A new Error with `code` and `message`; null if even that fails.
+napi_value make_error(napi_env env, const char* code, const std::string& message) {
   const NodeApi& napi = node_api();
-  napi_value code;
+  napi_value code_value;
   napi_value text;
   napi_value error;
-  if (napi.napi_create_string_utf8(env, status_name(status), NAPI_AUTO_LENGTH, &code) == napi_ok &&
+  if (napi.napi_create_string_utf8(env, code, NAPI_AUTO_LENGTH, &code_value) == napi_ok &&
       napi.napi_create_string_utf8(env, message.data(), message.size(), &text) == napi_ok &&
-      napi.napi_create_error(env, code, text, &error) == napi_ok)
+      napi.napi_create_error(env, code_value, text, &error) == napi_ok)
     return error;
   return nullptr;
 }
 
-// Throws the failed call's pending exception unchanged, or a new Error whose
-// code is the status name. Returns null for the callback to return.
-napi_value throw_error(napi_env env, napi_status status, const std::string& message) {
+// Throws the failed call's pending exception unchanged, or a new Error with
+// `code`. Returns null for the callback to return.
+napi_value throw_error(napi_env env, napi_status status, const char* code, const std::string& message) {
   const NodeApi& napi = node_api();
   bool pending = false;
   if (status == napi_pending_exception || (napi.napi_is_exception_pending(env, &pending) == napi_ok && pending)) {
@@ -98,21 +99,40 @@ napi_value throw_error(napi_env env, napi_status status, const std::string& mess
     if (napi.napi_get_and_clear_last_exception(env, &exception) == napi_ok) napi.napi_throw(env, exception);
     return nullptr;
   }
-  if (napi_value error = make_error(env, status, message)) napi.napi_throw(env, error);
+  if (napi_value error = make_error(env, code, message)) napi.napi_throw(env, error);
   return nullptr;
 }
 
-// The message of an exception that reached the boundary.
-std::string failure_message(const char* internal_name, std::exception_ptr failure) {
+// The same with the status name as the code.
+napi_value throw_error(napi_env env, napi_status status, const std::string& message) {
+  return throw_error(env, status, status_name(status), message);
+}
+
+// What an exception that reached the boundary becomes: the code and
+// message of a JavaScript error.
+struct Failure {
+  const char* code;
+  std::string message;
+};
+
+// The code of a result longer than the host's longest string; Node.js's own
+// for a string it cannot make.
+constexpr const char* kResultTooLongCode = "ERR_STRING_TOO_LONG";
+
+Failure describe_failure(const char* internal_name, std::exception_ptr failure) {
   const std::string prefix = std::string("Internal error in `") + internal_name + "`: ";
   try {
     std::rethrow_exception(failure);
+  } catch (const ResultTooLong& error) {
+    return {kResultTooLongCode, std::string("The result of `") + internal_name +
+                                    "` would be longer than the longest string the host can make (" +
+                                    std::to_string(error.longest) + " characters)"};
   } catch (const std::bad_alloc&) {
-    return prefix + "out of memory";
+    return {status_name(napi_generic_failure), prefix + "out of memory"};
   } catch (const std::exception& error) {
-    return prefix + error.what();
+    return {status_name(napi_generic_failure), prefix + error.what()};
   } catch (...) {
-    return prefix + "unknown exception";
+    return {status_name(napi_generic_failure), prefix + "unknown exception"};
   }
 }
 
@@ -122,7 +142,8 @@ napi_value guarded(napi_env env, const char* internal_name, Body body) {
   try {
     return body();
   } catch (...) {
-    return throw_error(env, napi_generic_failure, failure_message(internal_name, std::current_exception()));
+    const Failure failure = describe_failure(internal_name, std::current_exception());
+    return throw_error(env, napi_generic_failure, failure.code, failure.message);
   }
 }
 
@@ -194,6 +215,7 @@ struct AsyncEvaluation {
   std::shared_ptr<ResultBuffers> buffers;
   std::unique_ptr<DocumentText> result;
   std::string failure;  // set when the evaluation threw
+  const char* failure_code = nullptr;  // the code of what it threw
   napi_deferred deferred = nullptr;
   napi_async_work work = nullptr;
 };
@@ -205,7 +227,9 @@ void evaluate_off_thread(napi_env /*env*/, void* data) {
     // would hold the host's file system work and its exit.
     process_input(job.text, queue_standard_error, *job.result);
   } catch (...) {
-    job.failure = failure_message("process_input_async", std::current_exception());
+    Failure failure = describe_failure("process_input_async", std::current_exception());
+    job.failure = std::move(failure.message);
+    job.failure_code = failure.code;
   }
 }
 
@@ -222,7 +246,9 @@ void settle(napi_env env, napi_status status, void* data) {
   }
   if (job->failure.empty()) {
     napi.napi_resolve_deferred(env, job->deferred, value);
-  } else if (napi_value error = make_error(env, status == napi_ok ? napi_generic_failure : status, job->failure)) {
+  } else if (const char* code = job->failure_code ? job->failure_code
+                                                  : status_name(status == napi_ok ? napi_generic_failure : status);
+             napi_value error = make_error(env, code, job->failure)) {
     napi.napi_reject_deferred(env, job->deferred, error);
   }
 }

@@ -58,7 +58,8 @@ std::uint64_t DiagnosticWriter::hold(std::string_view lines, bool rest_of_line) 
     if (rest_of_line) keep = std::max(keep, std::min(lines.find('\n'), lines.size() - 1) + 1);
   }
   if (keep > 0 && !start_thread()) keep = 0;
-  left_out_ += static_cast<std::uint64_t>(std::count(lines.begin() + static_cast<std::ptrdiff_t>(keep), lines.end(), '\n'));
+  const std::string_view left_out = lines.substr(keep);
+  left_out_ += static_cast<std::uint64_t>(std::count(left_out.begin(), left_out.end(), '\n'));
   if (keep > 0) push(std::string(lines.substr(0, keep)));
   return held_total_;
 }

@@ -13,8 +13,9 @@ using std::chrono::milliseconds;
 // thread may be waiting on the stream when the process ends. The bound holds
 // what a few large calls write while a reader that is only slow catches up.
 DiagnosticWriter& standard_error() {
-  static DiagnosticWriter* const writer = new DiagnosticWriter(
-      {write_to_standard_error_now, write_whole_to_standard_error}, {std::size_t{4} << 20, milliseconds(500), milliseconds(1000)});
+  static DiagnosticWriter* const writer =
+      new DiagnosticWriter({write_to_standard_error_now, write_whole_to_standard_error},
+                           {std::size_t{4} << 20, milliseconds(500), milliseconds(1000)});
   return *writer;
 }
 

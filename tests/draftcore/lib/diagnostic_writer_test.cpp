@@ -134,7 +134,8 @@ TEST(DiagnosticWriter, LinesOfManyThreadsNeverMix) {
     threads.emplace_back([&writer, t] {
       for (int c = 0; c < kChunks; ++c) {
         std::string chunk;
-        for (int line = 0; line < 20; ++line) chunk += "thread " + std::to_string(t) + " chunk " + std::to_string(c) + "\n";
+        for (int line = 0; line < 20; ++line)
+          chunk += "thread " + std::to_string(t) + " chunk " + std::to_string(c) + "\n";
         writer.write(chunk, c % 2 == 0);
       }
     });
