@@ -8,7 +8,9 @@ export * from './documents';
  * draft does not parse (the reason, with its line and column, is then written
  * as one line to the process's standard error). Heroes missing from the
  * win-rate tables count as 0.5 and write warning lines to standard error.
- * Runs on the calling thread. Throws if `text` is not a string.
+ * Runs on the calling thread. Throws if `text` is not a string, and with the
+ * code "ERR_STRING_TOO_LONG" if the result would be longer than the longest
+ * string the host can make (2^29 - 24 characters in V8).
  */
 export function processInput(text: string): string;
 
@@ -16,7 +18,8 @@ export function processInput(text: string): string;
  * The same evaluation computed off the JavaScript thread: resolves to the
  * same text `processInput` returns, writing the same warning lines in the
  * same order, so a host's UI stays free while a large draft is evaluated.
- * Throws at once, as `processInput` does, if `text` is not a string.
+ * Throws at once, as `processInput` does, if `text` is not a string; rejects
+ * with the code "ERR_STRING_TOO_LONG" where `processInput` throws it.
  */
 export function processInputAsync(text: string): Promise<string>;
 

@@ -132,6 +132,38 @@ test('a draft that warns without end streams its lines in bounded memory', () =>
   assert.ok(grown < 64 * 1024, `resident memory grew by ${grown} KiB`);
 });
 
+test('a result longer than the host\'s longest string is refused early, in bounded memory', () => {
+  // 6,500 candidates providing a tag that one enemy pick requires from its
+  // enemies, the tag naming a hero of 100,000 characters: every reason
+  // repeats the name, so 1.15 MB of draft would make 1.3 G characters.
+  const candidates = Array.from({ length: 6500 }, (_, i) => ({ name: `C${i}`, directCounters: [],
+    providesToTeam: [{ tagName: 't' }], requiresFromTeam: [], requiresFromEnemy: [], farmRequirement: 1,
+    powerCurve: [1, 1, 1, 1] }));
+  const enemy = { name: 'E', directCounters: [], providesToTeam: [], requiresFromTeam: [],
+    requiresFromEnemy: [{ tagName: 't', hero: 'X'.repeat(100000) }], farmRequirement: 1, powerCurve: [1, 1, 1, 1] };
+  const draft = { ...smallDraft(), heroConfigs: [enemy, ...candidates], playerCurrentTeam: [], enemyCurrentTeam: ['E'] };
+  const child = spawnSync(process.execPath, ['-e', `
+    const addon = require(process.argv[1]);
+    const text = require('fs').readFileSync(0, 'utf8');
+    const before = process.resourceUsage().maxRSS;
+    const failure = (error) => ({ code: error.code, message: error.message });
+    let sync;
+    try { addon.processInput(text); } catch (error) { sync = failure(error); }
+    addon.processInputAsync(text).catch(failure).then((async) => console.log(JSON.stringify({
+      sync, async, grownKb: process.resourceUsage().maxRSS - before,
+      after: addon.processInput(require('fs').readFileSync(process.argv[2], 'utf8')).length > 0 })));
+  `, path.join(__dirname, '..', '..', 'draftcore'), path.join(__dirname, '..', '..', 'examples', 'draft', 'draft.json')],
+  { input: JSON.stringify(draft), stdio: ['pipe', 'pipe', 'ignore'] });
+  assert.equal(child.status, 0);
+  const { sync, async, grownKb, after } = JSON.parse(child.stdout);
+  const expected = { code: 'ERR_STRING_TOO_LONG',
+    message: 'The result of `process_input` would be longer than the longest string the host can make (536870888 characters)' };
+  assert.deepEqual(sync, expected);
+  assert.deepEqual(async, { ...expected, message: expected.message.replace('process_input', 'process_input_async') });
+  assert.ok(grownKb < 1 << 20, `resident memory grew by ${grownKb} KiB`);
+  assert.ok(after, 'the addon works on after the refusal');
+});
+
 test('warning lines reach a slow reader whole when the host has made standard error non-blocking', async (t) => {
   // Node.js makes a piped standard error non-blocking once the host writes to
   // it; the addon's lines must then wait for room in the pipe, not be dropped.

@@ -29,6 +29,7 @@ void* Arena::allocate_in_new_block(std::size_t size) {
   next_ = start + kHeader + size;
   end_ = start + bytes;
   next_block_ = 2 * bytes;
+  allocated_ += bytes;
   return reinterpret_cast<void*>(start + kHeader);
 }
 

@@ -31,6 +31,10 @@ class Arena {
     return {reinterpret_cast<const std::byte*>(mark.next), next_ - mark.next};
   }
 
+  // The bytes of the blocks taken from operator new so far: no more is
+  // handed out.
+  std::size_t allocated() const { return allocated_; }
+
   // `size` bytes aligned to `alignment`, a power of two no greater than that
   // of std::max_align_t.
   void* allocate(std::size_t size, std::size_t alignment) {
@@ -48,6 +52,7 @@ class Arena {
   std::uintptr_t next_ = 0;
   std::uintptr_t end_ = 0;
   std::size_t next_block_;
+  std::size_t allocated_ = 0;
 };
 
 }  // namespace draftcore

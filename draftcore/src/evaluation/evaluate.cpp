@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "evaluation/utf16.h"
 
 namespace draftcore {
 namespace {
@@ -61,7 +64,55 @@ FactorScore* find_factor(HeroEvaluation& evaluation, std::string_view id) {
   return nullptr;
 }
 
+// The UTF-16 code units a candidate's reasons write in the result, at
+// least: their keys, labels, sentences and contributors' names (with the
+// quotation marks around each), each written once or more, a sentence with
+// its points' digits and a string with its escapes.
+std::size_t reason_units(const HeroEvaluation& evaluation) {
+  std::size_t units = 0;
+  for (const FactorScore& score : evaluation.scoring) {
+    for (const ReasonMap::Entry& entry : score.score_reasons) {
+      const ScoreReason& reason = entry.reason;
+      units += utf16_length(entry.key) + utf16_length(reason.label_string) +
+               utf16_length(std::string_view(reason.display_string));
+      for (const ContributorList* names : {&reason.friendly_contributors, &reason.enemy_contributors})
+        for (const std::string_view name : *names) units += utf16_length(name) + 2;
+    }
+  }
+  return units;
+}
+
+// Tells, candidate by candidate, when the reasons alone would make the result
+// longer than the bound. The keys and sentences lie in the reasons' arena,
+// one byte or more per code unit, so while the arena holds no more bytes than
+// the bound they cannot pass it and nothing is counted: a draft of some
+// hundred heroes takes a few megabytes. Past that, the reasons made so far
+// and every candidate's after them are counted, names their contributors
+// view (outside the arena) included; what only those names make too long the
+// writer finds as it writes.
+class ReasonMeasure {
+ public:
+  ReasonMeasure(std::size_t longest, const Arena& memory) : longest_(longest), memory_(memory) {}
+
+  // Counts `scored`, the candidates so far, if need be.
+  void add(std::span<const HeroEvaluation> scored) {
+    if (memory_.allocated() <= longest_) return;
+    for (; counted_ < scored.size(); ++counted_) units_ += reason_units(scored[counted_]);
+    if (units_ > longest_) throw ResultTooLong(longest_);
+  }
+
+ private:
+  std::size_t longest_;
+  const Arena& memory_;
+  std::size_t counted_ = 0;  // candidates
+  std::size_t units_ = 0;
+};
+
 }  // namespace
+
+ResultTooLong::ResultTooLong(std::size_t longest)
+    : std::length_error("the result would be longer than " + std::to_string(longest) + " characters"),
+      longest(longest) {}
 
 void rescale(std::vector<HeroEvaluation>& heroes) {
   if (heroes.empty()) return;
@@ -112,17 +163,19 @@ void rescale(std::vector<HeroEvaluation>& heroes) {
 }
 
 EvaluationDocument evaluate(const InputPayload& payload, std::span<const Scorer* const> factors,
-                            WarningLog& log) {
+                            WarningLog& log, std::size_t longest_result) {
   EvaluationDocument document;
   document.teams = analyse_draft(payload, log);
   document.reasons_memory = std::make_unique<Arena>(kFirstArenaBlock);
   const ScoringContext context{payload.win_rates, log, document.reasons_memory.get()};
 
   document.heroes.reserve(payload.hero_configs.size());
+  ReasonMeasure measure(longest_result, *document.reasons_memory);
   for (const HeroDetail& candidate : payload.hero_configs) {
     const Arena::Mark start = document.reasons_memory->mark();
     document.heroes.push_back(score_candidate(candidate, payload, document.teams, context, factors, log));
     document.heroes.back().reasons_memory = document.reasons_memory->since(start);
+    measure.add(document.heroes);
   }
 
   rescale(document.heroes);

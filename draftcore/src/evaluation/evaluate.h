@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "evaluation/analysis.h"
@@ -33,11 +35,25 @@ struct EvaluationDocument {
   DraftAnalysis teams;
 };
 
+// Thrown when the result's text would be longer than the longest the caller
+// can take, as early as that can be told: reasons that repeat one long name
+// can make gigabytes of text from a draft of one megabyte.
+class ResultTooLong : public std::length_error {
+ public:
+  explicit ResultTooLong(std::size_t longest);
+  std::size_t longest;  // in UTF-16 code units
+};
+
+// No bound on the result's length.
+inline constexpr std::size_t kAnyLength = SIZE_MAX;
+
 // Analyses the teams, scores every "heroConfigs" entry with `factors` in their
 // order, rescales, totals and ranks. Warning lines go to `log` in the order the
-// lookups happen.
+// lookups happen. Throws ResultTooLong when what the reasons alone write in
+// the result is longer than `longest_result` UTF-16 code units, no later than
+// when their keys and sentences are.
 EvaluationDocument evaluate(const InputPayload& payload, std::span<const Scorer* const> factors,
-                            WarningLog& log);
+                            WarningLog& log, std::size_t longest_result = kAnyLength);
 
 // Divides each factor's points by max(standard deviation across candidates, 2),
 // or zeroes them when all candidates score alike. A sentence shows its

@@ -25,6 +25,17 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
+std::size_t utf16_length(std::string_view utf8) {
+  // A unit for every byte that starts a character, and one more for each
+  // four-byte one (a surrogate pair).
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += ((byte & 0xC0u) != 0x80u) + (byte >= 0xF0u);
+  }
+  return units;
+}
+
 char16_t* utf8_to_utf16(std::string_view utf8, char16_t* o) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const unsigned char* end = p + utf8.size();

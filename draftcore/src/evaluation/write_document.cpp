@@ -204,18 +204,33 @@ void write_json_string(Out& out, std::string_view s) {
   out.ascii('"');
 }
 
+// The most units a request for room asks beyond what is then written into
+// it, and the step in which room within a string's capacity is made.
+constexpr std::size_t kRoomStep = 4096;
+
 // Writers' output: text written straight into a string's buffer. While
 // writing, the string is kept longer than the text, so that a write only
 // compares with the end of that room. The string's old units are
 // overwritten, not cleared, and room within its capacity is made a step at a
 // time (resizing clears the new units): a result buffer that the addon reuses
 // keeps its room as its size, and costs no pass but the writing.
+//
+// A text longer than `longest` units is refused (ResultTooLong) when it asks
+// for more room, with no more than the bound and a step written or cleared:
+// a request never asks more than kRoomStep beyond what it writes, so one
+// that would pass the bound by more than that can only make the text too
+// long. Growing past half the bound, the room goes to the bound at once, so
+// that no copy is of more than half of it and none is made at the bound.
 template <class Unit>
 class OutputText {
  public:
   // Writes after the first `start` units of `out`.
-  OutputText(std::basic_string<Unit>& out, std::size_t start)
-      : out_(out), at_(out.data() + start), end_(out.data() + out.size()) {}
+  OutputText(std::basic_string<Unit>& out, std::size_t start, std::size_t longest = kAnyLength)
+      : out_(out),
+        at_(out.data() + start),
+        end_(out.data() + out.size()),
+        longest_(longest),
+        most_room_(longest > SIZE_MAX - kRoomStep ? SIZE_MAX : longest + kRoomStep) {}
   OutputText(const OutputText&) = delete;
   OutputText& operator=(const OutputText&) = delete;
 
@@ -224,6 +239,8 @@ class OutputText {
     if (static_cast<std::size_t>(end_ - at_) < count) grow(count);
     return at_;
   }
+  // The same if there is room without growing, else null.
+  Unit* room_at_hand(std::size_t count) { return static_cast<std::size_t>(end_ - at_) < count ? nullptr : at_; }
   void commit(Unit* end) { at_ = end; }
 
   // The count of units before the end of the text.
@@ -236,19 +253,26 @@ class OutputText {
   }
 
  private:
+  // Room beyond the capacity is reserved, and cleared (its pages touched) a
+  // step at a time as the text reaches it.
   [[gnu::noinline]] void grow(std::size_t count) {
     const std::size_t used = written();
     const std::size_t needed = used + count;
-    out_.resize(needed <= out_.capacity() ? std::min(needed + kStep, out_.capacity())
-                                          : std::max(needed, 2 * out_.capacity()));
+    if (used > longest_ || needed > most_room_) throw ResultTooLong(longest_);
+    if (needed > out_.capacity()) {
+      const std::size_t room = std::max(needed, 2 * out_.capacity());
+      out_.reserve(room > longest_ / 2 ? most_room_ : room);
+    }
+    out_.resize(std::min(needed + kRoomStep, out_.capacity()));
     at_ = out_.data() + used;
     end_ = out_.data() + out_.size();
   }
 
-  static constexpr std::size_t kStep = 4096;
   std::basic_string<Unit>& out_;
   Unit* at_;   // the end of the text
   Unit* end_;  // the end of the room
+  std::size_t longest_;
+  std::size_t most_room_;
 };
 
 // A fixed ASCII text of the format in both code unit types, made at compile
@@ -355,7 +379,10 @@ class Utf8Output {
 // not used keeps its old content, and its room, for the next document.
 class HostOutput {
  public:
-  explicit HostOutput(DocumentText& out) : out_(out), narrow_(out.ascii_room, 0) { out_.wide = false; }
+  HostOutput(DocumentText& out, std::size_t longest)
+      : out_(out), narrow_(out.ascii_room, 0, longest), longest_(longest) {
+    out_.wide = false;
+  }
   HostOutput(const HostOutput&) = delete;
   HostOutput& operator=(const HostOutput&) = delete;
   ~HostOutput() { out_.size = wide_ ? wide_->written() : narrow_.written(); }
@@ -389,10 +416,16 @@ class HostOutput {
     ascii('"');
   }
   // The inside of a JSON string of valid UTF-8. Once the output is wide, its
-  // plain ASCII start (mostly all of it) is checked and widened in one pass.
+  // plain ASCII start (mostly all of it) is checked and widened in one pass,
+  // into room for the whole string. A long string, which may take far fewer
+  // units than bytes, goes by its pieces when room must be made for it.
   void string_body(std::string_view s) {
     if (!wide_) return write_json_string_body(*this, s);
-    char16_t* out = wide_->room(s.size());
+    char16_t* out = wide_->room_at_hand(s.size());
+    if (out == nullptr) {
+      if (s.size() > kRoomStep) return write_json_string_body(*this, s);
+      out = wide_->room(s.size());
+    }
     const std::size_t i = widen_plain_ascii(s, out);
     wide_->commit(out + i);
     if (i != s.size()) write_json_string_body(*this, s.substr(i));
@@ -415,8 +448,11 @@ class HostOutput {
       if (is_ascii(s)) return ascii(s);
       go_wide();
     }
-    // Never more code units than bytes.
-    wide_->commit(utf8_to_utf16(s, wide_->room(s.size())));
+    // Never more code units than bytes; a long text that needs room made
+    // asks for the units it takes, which may be far fewer.
+    char16_t* out = wide_->room_at_hand(s.size());
+    if (out == nullptr) out = wide_->room(s.size() > kRoomStep ? utf16_length(s) : s.size());
+    wide_->commit(utf8_to_utf16(s, out));
   }
 
  private:
@@ -424,13 +460,14 @@ class HostOutput {
     const std::string_view narrow(out_.ascii_room.data(), narrow_.written());
     out_.wide = true;
     out_.utf16_room.reserve(out_.ascii_room.capacity());
-    wide_.emplace(out_.utf16_room, 0);
+    wide_.emplace(out_.utf16_room, 0, longest_);
     wide_->commit(widen(narrow, wide_->room(narrow.size())));
   }
 
   DocumentText& out_;
   OutputText<char> narrow_;
   std::optional<OutputText<char16_t>> wide_;
+  std::size_t longest_;
 };
 
 // Asks for the cache lines of `bytes` ahead of their use. These helpers are
@@ -694,10 +731,13 @@ std::string write_document(const EvaluationDocument& document) {
   return out;
 }
 
-void write_document(const EvaluationDocument& document, DocumentText& out) {
-  out.ascii_room.reserve(expected_size(document));
-  HostOutput output(out);
-  DocumentWriter(output).document(document);
+void write_document(const EvaluationDocument& document, DocumentText& out, std::size_t longest) {
+  out.ascii_room.reserve(std::min(expected_size(document), longest));
+  {
+    HostOutput output(out, longest);
+    DocumentWriter(output).document(document);
+  }
+  if (out.size > longest) throw ResultTooLong(longest);
 }
 
 }  // namespace draftcore

@@ -27,7 +27,9 @@ struct DocumentText {
 };
 
 // Writes the document into `out`, reusing the capacity of its buffers.
-void write_document(const EvaluationDocument& document, DocumentText& out);
+// Throws ResultTooLong for a text of more than `longest` code units, with no
+// more than about that many written.
+void write_document(const EvaluationDocument& document, DocumentText& out, std::size_t longest = kAnyLength);
 
 // A real in the shortest form that reads back exactly: 3 -> "3.0",
 // 0.00012 -> "0.00012", 1e21 -> "1e21"; not finite -> "null".

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "evaluation/evaluate.h"
 #include "host_napi.h"
 #include "process_input.h"
 #include "result_string.h"
@@ -75,22 +76,22 @@ const char* type_name(napi_env env, napi_value value) {
   return index < std::size(kNames) ? kNames[index] : "unknown";
 }
 
-// A new Error whose code is the status name; null if even that fails.
-napi_value make_error(napi_env env, napi_status status, const std::string& message) {
+// A new Error with `code` and `message`; null if even that fails.
+napi_value make_error(napi_env env, const char* code, const std::string& message) {
   const NodeApi& napi = node_api();
-  napi_value code;
+  napi_value code_value;
   napi_value text;
   napi_value error;
-  if (napi.napi_create_string_utf8(env, status_name(status), NAPI_AUTO_LENGTH, &code) == napi_ok &&
+  if (napi.napi_create_string_utf8(env, code, NAPI_AUTO_LENGTH, &code_value) == napi_ok &&
       napi.napi_create_string_utf8(env, message.data(), message.size(), &text) == napi_ok &&
-      napi.napi_create_error(env, code, text, &error) == napi_ok)
+      napi.napi_create_error(env, code_value, text, &error) == napi_ok)
     return error;
   return nullptr;
 }
 
-// Throws the failed call's pending exception unchanged, or a new Error whose
-// code is the status name. Returns null for the callback to return.
-napi_value throw_error(napi_env env, napi_status status, const std::string& message) {
+// Throws the failed call's pending exception unchanged, or a new Error with
+// `code`. Returns null for the callback to return.
+napi_value throw_error(napi_env env, napi_status status, const char* code, const std::string& message) {
   const NodeApi& napi = node_api();
   bool pending = false;
   if (status == napi_pending_exception || (napi.napi_is_exception_pending(env, &pending) == napi_ok && pending)) {
@@ -98,21 +99,40 @@ napi_value throw_error(napi_env env, napi_status status, const std::string& mess
     if (napi.napi_get_and_clear_last_exception(env, &exception) == napi_ok) napi.napi_throw(env, exception);
     return nullptr;
   }
-  if (napi_value error = make_error(env, status, message)) napi.napi_throw(env, error);
+  if (napi_value error = make_error(env, code, message)) napi.napi_throw(env, error);
   return nullptr;
 }
 
-// The message of an exception that reached the boundary.
-std::string failure_message(const char* internal_name, std::exception_ptr failure) {
+// The same with the status name as the code.
+napi_value throw_error(napi_env env, napi_status status, const std::string& message) {
+  return throw_error(env, status, status_name(status), message);
+}
+
+// What an exception that reached the boundary becomes: the code and
+// message of a JavaScript error.
+struct Failure {
+  const char* code;
+  std::string message;
+};
+
+// The code of a result longer than the host's longest string; Node.js's own
+// for a string it cannot make.
+constexpr const char* kResultTooLongCode = "ERR_STRING_TOO_LONG";
+
+Failure describe_failure(const char* internal_name, std::exception_ptr failure) {
   const std::string prefix = std::string("Internal error in `") + internal_name + "`: ";
   try {
     std::rethrow_exception(failure);
+  } catch (const ResultTooLong& error) {
+    return {kResultTooLongCode, std::string("The result of `") + internal_name +
+                                    "` would be longer than the longest string the host can make (" +
+                                    std::to_string(error.longest) + " characters)"};
   } catch (const std::bad_alloc&) {
-    return prefix + "out of memory";
+    return {status_name(napi_generic_failure), prefix + "out of memory"};
   } catch (const std::exception& error) {
-    return prefix + error.what();
+    return {status_name(napi_generic_failure), prefix + error.what()};
   } catch (...) {
-    return prefix + "unknown exception";
+    return {status_name(napi_generic_failure), prefix + "unknown exception"};
   }
 }
 
@@ -122,7 +142,8 @@ napi_value guarded(napi_env env, const char* internal_name, Body body) {
   try {
     return body();
   } catch (...) {
-    return throw_error(env, napi_generic_failure, failure_message(internal_name, std::current_exception()));
+    const Failure failure = describe_failure(internal_name, std::current_exception());
+    return throw_error(env, napi_generic_failure, failure.code, failure.message);
   }
 }
 
@@ -194,6 +215,7 @@ struct AsyncEvaluation {
   std::shared_ptr<ResultBuffers> buffers;
   std::unique_ptr<DocumentText> result;
   std::string failure;  // set when the evaluation threw
+  const char* failure_code = nullptr;  // the code of what it threw
   napi_deferred deferred = nullptr;
   napi_async_work work = nullptr;
 };
@@ -201,9 +223,13 @@ struct AsyncEvaluation {
 void evaluate_off_thread(napi_env /*env*/, void* data) {
   auto& job = *static_cast<AsyncEvaluation*>(data);
   try {
-    process_input(job.text, write_standard_error, *job.result);
+    // Never waits for the stream: a pool thread held on a pipe nobody reads
+    // would hold the host's file system work and its exit.
+    process_input(job.text, queue_standard_error, *job.result);
   } catch (...) {
-    job.failure = failure_message("process_input_async", std::current_exception());
+    Failure failure = describe_failure("process_input_async", std::current_exception());
+    job.failure = std::move(failure.message);
+    job.failure_code = failure.code;
   }
 }
 
@@ -220,7 +246,9 @@ void settle(napi_env env, napi_status status, void* data) {
   }
   if (job->failure.empty()) {
     napi.napi_resolve_deferred(env, job->deferred, value);
-  } else if (napi_value error = make_error(env, status == napi_ok ? napi_generic_failure : status, job->failure)) {
+  } else if (const char* code = job->failure_code ? job->failure_code
+                                                  : status_name(status == napi_ok ? napi_generic_failure : status);
+             napi_value error = make_error(env, code, job->failure)) {
     napi.napi_reject_deferred(env, job->deferred, error);
   }
 }
@@ -291,6 +319,35 @@ void export_function(napi_env env, napi_value exports, const char* property, con
 
 void delete_state(napi_env /*env*/, void* data, void* /*hint*/) { delete static_cast<AddonState*>(data); }
 
+napi_value flush_standard_error_callback(napi_env /*env*/, napi_callback_info /*info*/) {
+  flush_standard_error();
+  return nullptr;
+}
+
+// process.on('exit', ...) flushes the warning lines still held for a slow
+// reader: Node.js emits it on process.exit() and when the event loop ends,
+// on every platform, before its threads are stopped (on Windows the
+// process's end would kill the writer's thread first). A host without it
+// loses only lines held at its exit; a failure here leaves the module be.
+void flush_standard_error_at_exit(napi_env env) {
+  const NodeApi& napi = node_api();
+  napi_value global, process, on, event, listener;
+  if (napi.napi_get_global(env, &global) != napi_ok ||
+      napi.napi_get_named_property(env, global, "process", &process) != napi_ok ||
+      napi.napi_get_named_property(env, process, "on", &on) != napi_ok ||
+      napi.napi_create_string_utf8(env, "exit", NAPI_AUTO_LENGTH, &event) != napi_ok ||
+      napi.napi_create_function(env, "flushDraftcoreWarnings", NAPI_AUTO_LENGTH, flush_standard_error_callback,
+                                nullptr, &listener) != napi_ok) {
+    napi_value ignored;
+    napi.napi_get_and_clear_last_exception(env, &ignored);
+    return;
+  }
+  napi_value arguments[] = {event, listener};
+  napi_value ignored;
+  if (napi.napi_call_function(env, process, on, 2, arguments, &ignored) != napi_ok)
+    napi.napi_get_and_clear_last_exception(env, &ignored);
+}
+
 napi_value register_module(napi_env env, napi_value exports) {
   const NodeApi& napi = node_api();
   auto state = std::make_unique<AddonState>();
@@ -300,6 +357,7 @@ napi_value register_module(napi_env env, napi_value exports) {
   export_function(env, exports, "processInput", "process_input", process_input_callback);
   export_function(env, exports, "processInputAsync", "process_input_async", process_input_async_callback);
   export_function(env, exports, "plus100", "plus_100", plus_100_callback);
+  flush_standard_error_at_exit(env);
   return exports;
 }
 

@@ -18,7 +18,7 @@ namespace draftcore {
   X(napi_get_and_clear_last_exception) X(napi_adjust_external_memory) X(napi_set_instance_data)   \
   X(napi_get_instance_data) X(napi_create_promise) X(napi_resolve_deferred)                       \
   X(napi_reject_deferred) X(napi_create_async_work) X(napi_queue_async_work)                      \
-  X(napi_delete_async_work)
+  X(napi_delete_async_work) X(napi_get_global) X(napi_get_named_property) X(napi_call_function)
 
 // Functions of newer hosts (Node-API 10): strings over a buffer the addon
 // keeps. Without them results are copied.

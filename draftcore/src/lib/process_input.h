@@ -2,6 +2,7 @@
 // JavaScript boundary.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,10 +18,17 @@ inline constexpr std::string_view kParseFailure = "Pickerfailure";
 // that end at line ends.
 using DiagnosticSink = std::function<void(std::string_view)>;
 
+// The longest string V8 makes on a 64-bit host (its String::kMaxLength), in
+// UTF-16 code units: the longest result a host can take.
+inline constexpr std::size_t kLongestHostString = (std::size_t{1} << 29) - 24;
+
 // Parses the draft, evaluates it with the factor table and writes the result
 // document into `out`. A malformed draft gives "Pickerfailure" and one
-// diagnostic line. Throws only what allocation throws.
-void process_input(std::string_view text, const DiagnosticSink& diagnostics, DocumentText& out);
+// diagnostic line. Throws ResultTooLong, early, when the result would be
+// longer than `longest` code units, and otherwise only what allocation
+// throws.
+void process_input(std::string_view text, const DiagnosticSink& diagnostics, DocumentText& out,
+                   std::size_t longest = kLongestHostString);
 
 // The same, with the result as UTF-8.
 std::string process_input(std::string_view text, const DiagnosticSink& diagnostics);

@@ -263,5 +263,37 @@ TEST(ReasonMap, FindsEveryKeyAfterMovingIntoOtherMemory) {
   }
 }
 
+// The reasons alone can make a result too long: evaluation stops once what
+// they write (keys, labels, sentences, contributors' names with their
+// quotation marks) passes the bound, counted in UTF-16 code units, not bytes.
+TEST(Evaluate, StopsOnceTheReasonsAloneAreLongerThanTheBound) {
+  // Each reason writes "\u00e9" as its key and label, "\u00e9\u00e9" around its
+  // points and one contributor "\u00e9": 1 + 1 + 2 + 3 = 7 units, 11 bytes.
+  class Accented : public Scorer {
+   public:
+    std::string_view id() const override { return "accented"; }
+    std::size_t slider_index() const override { return 0; }
+    std::string_view label() const override { return "accented"; }
+    FactorScore compute(const HeroDetail&, const InputPayload&, const DraftAnalysis&,
+                        const ScoringContext& context) const override {
+      FactorScore score = empty_score(context);
+      static constexpr std::string_view kText = "\xC3\xA9";
+      ScoreReason& reason = score.score_reasons.insert_or_assign(score.score_reasons.text(kText), 1.0);
+      reason.label_string = kText;
+      reason.append(kText);
+      reason.append_points(1.0, PointsFormat::Short);
+      reason.append(kText);
+      reason.friendly_contributors.emplace_back(kText);
+      return score;
+    }
+  };
+  const Accented accented;
+  const std::array<const Scorer*, 1> factors{&accented};
+  const InputPayload payload = candidates({"A", "B", "C"});
+  WarningLog log;
+  EXPECT_EQ(evaluate(payload, factors, log, 3 * 7).heroes.size(), 3u);
+  EXPECT_THROW(evaluate(payload, factors, log, 3 * 7 - 1), ResultTooLong);
+}
+
 }  // namespace
 }  // namespace draftcore

@@ -276,5 +276,32 @@ TEST(WriteDocument, HostTextReusesItsBuffers) {
   EXPECT_EQ(text.ascii_room.data(), narrow_buffer);
 }
 
+// A text of exactly the longest length allowed is written whole; one unit
+// more is refused with ResultTooLong, the buffer having grown no further than
+// a step past the bound. Long names far wider in bytes than in code units
+// must not be taken for longer than they are.
+TEST(WriteDocument, HostTextLongerThanTheBoundIsRefused) {
+  std::string wide_name;
+  for (int i = 0; i < 20000; ++i) wide_name += "\xE2\x86\x92";
+  for (const std::string& name : {std::string("Hero"), std::string("H\xC3\xA9ro"), wide_name}) {
+    const NamedHeroes draft = named_heroes(300, [&](int) { return name; });
+    DocumentText text;
+    write_document(draft.document, text);
+    const std::size_t units = text.size;
+    const std::u16string whole = text.wide ? std::u16string(text.utf16()) : utf16_of(text.ascii());
+
+    DocumentText bounded;
+    write_document(draft.document, bounded, units);
+    EXPECT_EQ(bounded.wide ? std::u16string(bounded.utf16()) : utf16_of(bounded.ascii()), whole) << name.substr(0, 9);
+
+    DocumentText refused;
+    const std::size_t longest = units / 3;
+    EXPECT_THROW(write_document(draft.document, refused, longest), ResultTooLong) << name.substr(0, 9);
+    EXPECT_LE(refused.ascii_room.size(), longest + 8192) << name.substr(0, 9);
+    EXPECT_LE(refused.utf16_room.size(), longest + 8192) << name.substr(0, 9);
+    EXPECT_THROW(write_document(draft.document, refused, units - 1), ResultTooLong) << name.substr(0, 9);
+  }
+}
+
 }  // namespace
 }  // namespace draftcore

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -53,6 +55,36 @@ TEST(ProcessInput, ResultEncodingFollowsTheText) {
   process_input(draft, [](std::string_view) {}, text);
   EXPECT_FALSE(text.wide);
   EXPECT_EQ(text.ascii(), process_input(draft, [](std::string_view) {}));
+}
+
+// A result longer than the bound is refused, however it got long; a result
+// of exactly the bound is the same text as ever. The warning lines of the
+// lookups made before the refusal are still handed on.
+TEST(ProcessInput, AResultLongerThanTheBoundIsRefused) {
+  const std::string draft = warning_draft(40);
+  DocumentText whole;
+  process_input(draft, [](std::string_view) {}, whole);
+  ASSERT_FALSE(whole.wide);
+
+  DocumentText bounded;
+  process_input(draft, [](std::string_view) {}, bounded, whole.size);
+  EXPECT_EQ(bounded.ascii(), whole.ascii());
+
+  std::string diagnostics;
+  DocumentText refused;
+  EXPECT_THROW(process_input(draft, [&](std::string_view chunk) { diagnostics += chunk; }, refused, whole.size - 1),
+               ResultTooLong);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(diagnostics.begin(), diagnostics.end(), '\n')), 40u + 40u * 39u);
+
+  // Refused while the candidate's reasons are made.
+  std::string with_candidate = warning_draft(40);
+  with_candidate.replace(with_candidate.find("[]"), 2,
+                         R"([{"name":"C","directCounters":[],"providesToTeam":[],"requiresFromTeam":[],)"
+                         R"("requiresFromEnemy":[],"farmRequirement":1,"powerCurve":[9,9,9,9]}])");
+  diagnostics.clear();
+  EXPECT_THROW(process_input(with_candidate, [&](std::string_view chunk) { diagnostics += chunk; }, refused, 1),
+               ResultTooLong);
+  EXPECT_GE(static_cast<std::size_t>(std::count(diagnostics.begin(), diagnostics.end(), '\n')), 40u + 40u * 39u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 # shellcheck shell=bash
 # Sourced by run-wine-tests.sh (see there for the names it provides).
 # The addon's JavaScript tests in a Windows node.exe against the Windows
-# draftcore.node, each node:test result counted.
+# draftcore.node, each node:test result counted; among them hosts whose
+# standard error is a pipe (a Windows named pipe here) their parent never
+# reads (tests/addon/standard-error.test.js).
 
 echo "# draftcore.node in node.exe $node_win_version"
 if [[ -n $node_exe ]]; then
