@@ -271,9 +271,7 @@ TEST(Evaluate, StopsOnceTheReasonsAloneAreLongerThanTheBound) {
   // points and one contributor "\u00e9": 1 + 1 + 2 + 3 = 7 units, 11 bytes.
   class Accented : public Scorer {
    public:
-    std::string_view id() const override { return "accented"; }
-    std::size_t slider_index() const override { return 0; }
-    std::string_view label() const override { return "accented"; }
+    Accented() : Scorer({"accented", "accented", 0}) {}
     FactorScore compute(const HeroDetail&, const InputPayload&, const DraftAnalysis&,
                         const ScoringContext& context) const override {
       FactorScore score = empty_score(context);
