@@ -10,7 +10,7 @@
 
 #include "fatal.h"
 #include "getdims.h"
-#include "test_window.h"
+#include "lib/test_window.h"
 #include "windows_system.h"
 
 namespace {
@@ -18,16 +18,16 @@ namespace {
 using pickscope::CapturedPixels;
 using pickscope::CaptureRequest;
 using pickscope::WindowsSystem;
-using wintest::Picture;
-using wintest::TestWindow;
-using wintest::TestWindowOptions;
+using pickscope::Image;
+using testwindow::TestWindow;
+using testwindow::TestWindowOptions;
 
 // Every byte differs between neighbouring rows and columns, so a shifted or
 // mirrored copy cannot pass for the original.
-Picture pattern(int width, int height) {
-  Picture picture{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
+Image pattern(std::uint32_t width, std::uint32_t height) {
+  Image picture{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
       std::uint8_t* pixel = &picture.rgba[(std::size_t(y) * width + x) * 4];
       pixel[0] = static_cast<std::uint8_t>(x);
       pixel[1] = static_cast<std::uint8_t>(y * 3 + x / 256);
@@ -40,7 +40,7 @@ Picture pattern(int width, int height) {
 
 // Counts the pixels of the width x height area at the origin whose red, green
 // or blue differs (the alpha byte is whatever the capture delivered).
-int differing_pixels(const CapturedPixels& captured, const Picture& painted, int width, int height) {
+int differing_pixels(const CapturedPixels& captured, const Image& painted, int width, int height) {
   int differing = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -86,13 +86,13 @@ int live_gdi_objects() {
   return live;
 }
 
-pickscope::WindowHandle handle_of(const TestWindow& window) {
-  return reinterpret_cast<pickscope::WindowHandle>(window.handle());
-}
+pickscope::WindowHandle handle_of(const TestWindow& window) { return window.handle(); }
+
+HWND hwnd_of(const TestWindow& window) { return reinterpret_cast<HWND>(window.handle()); }
 
 TEST(CaptureTest, CapturesTheTopOfTheClientAreaExactly) {
-  const Picture painted = pattern(1920, 1080);
-  const TestWindow window(TestWindowOptions{L"capture exact", 0, 0, 1920, 1080, painted});
+  const Image painted = pattern(1920, 1080);
+  const TestWindow window(TestWindowOptions{"capture exact", 0, 0, 1920, 1080, painted});
   WindowsSystem windows;
   const CapturedPixels captured = windows.capture_window_area(handle_of(window), {0, 0, 1920, 200});
   ASSERT_EQ(captured.width, 1920u);
@@ -102,9 +102,9 @@ TEST(CaptureTest, CapturesTheTopOfTheClientAreaExactly) {
 }
 
 TEST(CaptureTest, CoveredAndOffScreenPartsAreCapturedToo) {
-  const Picture painted = pattern(1920, 1080);
-  const TestWindow window(TestWindowOptions{L"capture covered", -700, -40, 1920, 1080, painted});
-  const TestWindow cover(TestWindowOptions{L"capture cover", 0, 0, 800, 300, pattern(10, 10)});
+  const Image painted = pattern(1920, 1080);
+  const TestWindow window(TestWindowOptions{"capture covered", -700, -40, 1920, 1080, painted});
+  const TestWindow cover(TestWindowOptions{"capture cover", 0, 0, 800, 300, pattern(10, 10)});
   WindowsSystem windows;
   const CapturedPixels captured = windows.capture_window_area(handle_of(window), {0, 0, 1920, 200});
   EXPECT_EQ(differing_pixels(captured, painted, 1920, 200), 0);
@@ -114,8 +114,8 @@ TEST(CaptureTest, CoveredAndOffScreenPartsAreCapturedToo) {
 }
 
 TEST(CaptureTest, Window1536WideIsCaptured1920WideWithItsOwnColumnsExact) {
-  const Picture painted = pattern(1536, 864);
-  const TestWindow window(TestWindowOptions{L"capture 1536", 0, 0, 1536, 864, painted});
+  const Image painted = pattern(1536, 864);
+  const TestWindow window(TestWindowOptions{"capture 1536", 0, 0, 1536, 864, painted});
   WindowsSystem windows;
   const CaptureRequest request = pickscope::capture_request_for(1536);
   const CapturedPixels captured = windows.capture_window_area(handle_of(window), request);
@@ -128,8 +128,8 @@ TEST(CaptureTest, Window1536WideIsCaptured1920WideWithItsOwnColumnsExact) {
 }
 
 TEST(CaptureTest, ClientAreaLowerThanTheRequestKeepsTheRequestedHeight) {
-  const Picture painted = pattern(1366, 150);
-  const TestWindow window(TestWindowOptions{L"capture low", 0, 0, 1366, 150, painted});
+  const Image painted = pattern(1366, 150);
+  const TestWindow window(TestWindowOptions{"capture low", 0, 0, 1366, 150, painted});
   WindowsSystem windows;
   const CapturedPixels captured = windows.capture_window_area(handle_of(window), {0, 0, 1366, 200});
   ASSERT_EQ(captured.width, 1366u);
@@ -141,7 +141,7 @@ TEST(CaptureTest, ClientAreaLowerThanTheRequestKeepsTheRequestedHeight) {
 }
 
 TEST(CaptureTest, ReleasesEveryDrawingObjectAndDeviceContext) {
-  const TestWindow window(TestWindowOptions{L"capture release", 0, 0, 640, 480, pattern(640, 480)});
+  const TestWindow window(TestWindowOptions{"capture release", 0, 0, 640, 480, pattern(640, 480)});
   WindowsSystem windows;
   const auto capture = [&](const CaptureRequest& request) {
     windows.capture_window_area(handle_of(window), request);
@@ -159,8 +159,8 @@ TEST(CaptureTest, ReleasesEveryDrawingObjectAndDeviceContext) {
 }
 
 TEST(CaptureTest, AMinimisedWindowFailsAsMinimised) {
-  const TestWindow window(TestWindowOptions{L"capture minimised", 0, 0, 640, 480, pattern(640, 480)});
-  ShowWindow(window.handle(), SW_MINIMIZE);
+  const TestWindow window(TestWindowOptions{"capture minimised", 0, 0, 640, 480, pattern(640, 480)});
+  ShowWindow(hwnd_of(window), SW_MINIMIZE);
   WindowsSystem windows;
   const int before = live_gdi_objects();
   try {
@@ -173,7 +173,7 @@ TEST(CaptureTest, AMinimisedWindowFailsAsMinimised) {
 }
 
 TEST(CaptureTest, AFailureIsNotBlamedOnAnEarlierError) {
-  const TestWindow window(TestWindowOptions{L"capture stale error", 0, 0, 640, 480, pattern(640, 480)});
+  const TestWindow window(TestWindowOptions{"capture stale error", 0, 0, 640, 480, pattern(640, 480)});
   WindowsSystem windows;
   SetLastError(ERROR_ACCESS_DENIED);
   try {
@@ -188,7 +188,7 @@ TEST(CaptureTest, AFailureIsNotBlamedOnAnEarlierError) {
 TEST(CaptureTest, AClosedWindowFailsWithTheWindowsErrorCode) {
   pickscope::WindowHandle closed = 0;
   {
-    const TestWindow window(TestWindowOptions{L"capture closed", 0, 0, 320, 240, pattern(320, 240)});
+    const TestWindow window(TestWindowOptions{"capture closed", 0, 0, 320, 240, pattern(320, 240)});
     closed = handle_of(window);
   }
   WindowsSystem windows;
@@ -202,7 +202,7 @@ TEST(CaptureTest, AClosedWindowFailsWithTheWindowsErrorCode) {
 }
 
 TEST(GetDimsTest, MeasuresTheWindowAt96Dpi) {
-  const TestWindow window(TestWindowOptions{L"measure me", 37, -12, 1366, 768, pattern(8, 8)});
+  const TestWindow window(TestWindowOptions{"measure me", 37, -12, 1366, 768, pattern(8, 8)});
   WindowsSystem windows;
   const auto dims = windows.get_dims("measure me");
   ASSERT_TRUE(dims.has_value());
@@ -213,10 +213,10 @@ TEST(GetDimsTest, MeasuresTheWindowAt96Dpi) {
 }
 
 TEST(GetDimsTest, MinimisedAndMaximisedWindowsAreMeasuredByTheirRestoredRectangle) {
-  const TestWindow window(TestWindowOptions{L"resize me", 10, 20, 1600, 900, pattern(8, 8)});
+  const TestWindow window(TestWindowOptions{"resize me", 10, 20, 1600, 900, pattern(8, 8)});
   WindowsSystem windows;
   for (const int show : {SW_MINIMIZE, SW_MAXIMIZE}) {
-    ShowWindow(window.handle(), show);
+    ShowWindow(hwnd_of(window), show);
     const auto dims = windows.get_dims("resize me");
     ASSERT_TRUE(dims.has_value()) << show;
     EXPECT_EQ(dims->x, 10) << show;
@@ -227,14 +227,14 @@ TEST(GetDimsTest, MinimisedAndMaximisedWindowsAreMeasuredByTheirRestoredRectangl
 }
 
 TEST(GetDimsTest, TheTitleMustMatchAWindow) {
-  const TestWindow window(TestWindowOptions{L"Dota 2 Beta", 0, 0, 320, 240, pattern(8, 8)});
+  const TestWindow window(TestWindowOptions{"Dota 2 Beta", 0, 0, 320, 240, pattern(8, 8)});
   WindowsSystem windows;
   EXPECT_FALSE(windows.get_dims("Dota 2").has_value());
   EXPECT_FALSE(windows.find_game_window("Dota 2").has_value());
 }
 
 TEST(FindGameWindowTest, FindsTheWindowByItsTitle) {
-  const TestWindow window(TestWindowOptions{L"find me \u00e9", 0, 0, 320, 240, pattern(8, 8)});
+  const TestWindow window(TestWindowOptions{"find me \u00e9", 0, 0, 320, 240, pattern(8, 8)});
   WindowsSystem windows;
   const auto found = windows.find_game_window("find me \xc3\xa9");
   ASSERT_TRUE(found.has_value());

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "test_window.h"
+#include "lib/test_window.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(FramespotTest, AnArgumentWithALoneSurrogateIsFatal) {
 }
 
 TEST(FramespotTest, ASurrogatePairIsValidUnicode) {
-  const wintest::TestWindow window({L"probe \U0001F600", -5, 7, 300, 200, {}});
+  const testwindow::TestWindow window({"probe \U0001F600", -5, 7, 300, 200, {}});
   const ProcessOutput result = run_framespot(L"\"probe \U0001F600\"");
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_EQ(result.out, "[-5,7,300,200]\n");
@@ -136,7 +136,7 @@ TEST(FramespotTest, ASurrogatePairIsValidUnicode) {
 }
 
 TEST(FramespotTest, AWindowWhoseRectangleCannotBeReadIsReported) {
-  const wintest::TestWindow window({L"probe unreadable", 0, 0, 320, 240, {}});
+  const testwindow::TestWindow window({"probe unreadable", 0, 0, 320, 240, {}});
   const ProcessOutput result = run_framespot(L"\"probe unreadable\"", /*break_window_rect=*/true);
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_EQ(result.out, "Error getting window dimensions\n");

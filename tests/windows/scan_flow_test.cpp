@@ -4,6 +4,7 @@
 // picture and against the example captures of every supported size, full and
 // mid-draft, with each slot's verdict.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <array>
 #include <filesystem>
@@ -18,18 +19,17 @@
 #include "hero_names.h"
 #include "image_ops.h"
 #include "library_text.h"
+#include "lib/test_window.h"
 #include "scan.h"
 #include "test_pictures.h"
-#include "test_window.h"
 #include "windows_system.h"
 
 namespace {
 
 using pickscope::Image;
 using pickscope::testing::ScratchDirectory;
-using wintest::Picture;
-using wintest::TestWindow;
-using wintest::TestWindowOptions;
+using testwindow::TestWindow;
+using testwindow::TestWindowOptions;
 
 // The portrait cuts of a 1920 x 1080 screen in window coordinates, worked out
 // from its layout row: x of the ten cuts, y 7, 55 x 39 pixels.
@@ -81,10 +81,6 @@ std::string library_for(const Image& screen) {
   return text + "]";
 }
 
-Picture as_picture(const Image& image) {
-  return {static_cast<int>(image.width), static_cast<int>(image.height), image.rgba};
-}
-
 struct ScanResult {
   int status = 0;
   std::string out;
@@ -110,8 +106,8 @@ ScanResult scan_with_library(const std::filesystem::path& library,
 }
 
 // Red, green and blue of two pictures of the same size are equal.
-bool same_colours(const Picture& a, const Image& b) {
-  if (a.width != static_cast<int>(b.width) || a.height != static_cast<int>(b.height)) return false;
+bool same_colours(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height) return false;
   for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
     if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) return false;
   }
@@ -122,21 +118,21 @@ TEST(ScanFlowTest, RecognisesTheTenPortraitsOfA1920x1080Window) {
   const ScratchDirectory directory;
   const Image screen = draft_screen(1920, 1080);
   std::ofstream(directory.path() / "hashes.json") << library_for(screen);
-  const TestWindow window(TestWindowOptions{L"Dota 2", 0, 0, 1920, 1080, as_picture(screen)});
+  const TestWindow window(TestWindowOptions{"Dota 2", 0, 0, 1920, 1080, screen});
 
   const ScanResult result = scan_with_library(directory.path() / "hashes.json");
 
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, kResultLine);
   EXPECT_EQ(result.err, "");
-  const Picture left = wintest::load_png((directory.path() / "leftie.png").string());
+  const Image left = testwindow::load_picture(directory.path() / "leftie.png");
   EXPECT_TRUE(same_colours(left, pickscope::crop(screen, {213, 0, 601, 46})));
-  const Picture right = wintest::load_png((directory.path() / "righty.png").string());
+  const Image right = testwindow::load_picture(directory.path() / "righty.png");
   EXPECT_TRUE(same_colours(right, pickscope::crop(screen, {1105, 0, 601, 46})));
   const std::array<const char*, 10> files = {"k1pf1.png", "k1pf2.png", "k1pf3.png", "k1pf4.png", "k1pf5.png",
                                              "k1xf1.png", "k1xf2.png", "k1xf3.png", "k1xf4.png", "k1xf5.png"};
   for (std::size_t slot = 0; slot < files.size(); ++slot) {
-    const Picture portrait = wintest::load_png((directory.path() / files[slot]).string());
+    const Image portrait = testwindow::load_picture(directory.path() / files[slot]);
     EXPECT_TRUE(same_colours(portrait, cut(screen, slot))) << files[slot];
   }
 }
@@ -147,7 +143,7 @@ TEST(ScanFlowTest, Window1536x864IsCapturedAndCutAs1920x1080) {
   // The portraits inside the window: the last two of the right team lie
   // beyond its 1536 columns, where the capture has no picture.
   std::ofstream(directory.path() / "hashes.json") << library_for(draft_screen(1920, 1080));
-  const TestWindow window(TestWindowOptions{L"Dota 2", 0, 0, 1536, 864, as_picture(screen)});
+  const TestWindow window(TestWindowOptions{"Dota 2", 0, 0, 1536, 864, screen});
 
   const ScanResult result = scan_with_library(directory.path() / "hashes.json");
 
@@ -163,7 +159,7 @@ TEST(ScanFlowTest, Window1536x864IsCapturedAndCutAs1920x1080) {
   EXPECT_EQ(separators, 9u) << result.out;
   EXPECT_TRUE(result.out.ends_with("\"]\n")) << result.out;
   for (const char* file : {"k1xf4.png", "k1xf5.png"}) {
-    const Picture portrait = wintest::load_png((directory.path() / file).string());
+    const Image portrait = testwindow::load_picture(directory.path() / file);
     EXPECT_EQ(portrait.width, 55) << file;
     EXPECT_EQ(portrait.height, 39) << file;
   }
@@ -181,8 +177,8 @@ TEST(ScanFlowTest, AWindowWithoutClientAreaEndsTheScanAsMinimised) {
     const ScratchDirectory directory;
     const Image screen = draft_screen(1920, 1080);
     std::ofstream(directory.path() / "hashes.json") << library_for(screen);
-    const TestWindow window(TestWindowOptions{L"Dota 2", 0, 0, 1920, 1080, as_picture(screen), c.no_client_area});
-    if (c.minimise) ShowWindow(window.handle(), SW_MINIMIZE);
+    const TestWindow window(TestWindowOptions{"Dota 2", 0, 0, 1920, 1080, screen, c.no_client_area});
+    if (c.minimise) ShowWindow(reinterpret_cast<HWND>(window.handle()), SW_MINIMIZE);
 
     const ScanResult result = scan_with_library(directory.path() / "hashes.json");
 
@@ -218,12 +214,12 @@ TEST_P(ExampleCaptureTest, ScansToTheExpectedLineAndVerdicts) {
   const std::filesystem::path directory_of_examples(examples);
   const std::string size = GetParam();
   const std::size_t times = size.find('x');
-  const int width = std::stoi(size.substr(0, times));
-  const int height = std::stoi(size.substr(times + 1));
+  const auto width = static_cast<std::uint32_t>(std::stoul(size.substr(0, times)));
+  const auto height = static_cast<std::uint32_t>(std::stoul(size.substr(times + 1)));
   const ScratchDirectory directory;
   const auto scan_of = [&](const char* kind, std::vector<pickscope::PortraitMatch>& slots) {
-    const Picture capture = wintest::load_png((directory_of_examples / kind / (size + ".png")).string());
-    const TestWindow window(TestWindowOptions{L"Dota 2", 0, 0, width, height, capture});
+    const Image capture = testwindow::load_picture(directory_of_examples / kind / (size + ".png"));
+    const TestWindow window(TestWindowOptions{"Dota 2", 0, 0, width, height, capture});
     return scan_with_library(directory_of_examples / "hashes.json", &slots);
   };
 

@@ -1,15 +1,20 @@
-#include "test_window.h"
+#include "lib/test_window.h"
+
+#include <windows.h>
 
 #include <future>
 #include <stdexcept>
+#include <thread>
 #include <utility>
+#include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_WINDOWS_UTF8
-#include <stb_image.h>
+namespace testwindow {
 
-namespace wintest {
+struct TestWindow::Native {
+  std::thread thread;
+  HWND handle = nullptr;
+};
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"DraftTestWindow";
@@ -28,11 +33,11 @@ struct WindowData {
   bool no_client_area = false;
 };
 
-Canvas make_canvas(const Picture& picture) {
+Canvas make_canvas(const pickscope::Image& picture) {
   Canvas canvas;
   canvas.format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  canvas.format.bmiHeader.biWidth = picture.width;
-  canvas.format.bmiHeader.biHeight = -picture.height;  // top row first
+  canvas.format.bmiHeader.biWidth = static_cast<LONG>(picture.width);
+  canvas.format.bmiHeader.biHeight = -static_cast<LONG>(picture.height);  // top row first
   canvas.format.bmiHeader.biPlanes = 1;
   canvas.format.bmiHeader.biBitCount = 32;
   canvas.format.bmiHeader.biCompression = BI_RGB;
@@ -103,11 +108,18 @@ void register_class() {
   RegisterClassExW(&window_class);  // a second registration fails harmlessly
 }
 
+std::wstring to_utf16(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
 void run_window(const TestWindowOptions& options, std::promise<HWND>& created) {
   register_class();
   WindowData data{make_canvas(options.picture), options.no_client_area};
-  HWND window = CreateWindowExW(0, kClassName, options.title.c_str(), WS_POPUP, options.x, options.y,
-                                options.client_width, options.client_height, nullptr, nullptr,
+  HWND window = CreateWindowExW(0, kClassName, to_utf16(options.title).c_str(), WS_POPUP, options.x, options.y,
+                                static_cast<int>(options.width), static_cast<int>(options.height), nullptr, nullptr,
                                 GetModuleHandleW(nullptr), &data);
   if (window == nullptr) {
     created.set_exception(std::make_exception_ptr(
@@ -126,41 +138,28 @@ void run_window(const TestWindowOptions& options, std::promise<HWND>& created) {
 
 }  // namespace
 
-Picture load_png(const std::string& path) {
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-  if (pixels == nullptr) throw std::runtime_error("cannot read " + path + ": " + stbi_failure_reason());
-  Picture picture{width, height, std::vector<std::uint8_t>(pixels, pixels + std::size_t(width) * height * 4)};
-  stbi_image_free(pixels);
-  return picture;
-}
-
-TestWindow::TestWindow(const TestWindowOptions& options) {
+TestWindow::TestWindow(const TestWindowOptions& options) : native_(std::make_unique<Native>()) {
   std::promise<HWND> created;
   std::future<HWND> created_window = created.get_future();
-  thread_ = std::thread([&options, &created] { run_window(options, created); });
+  native_->thread = std::thread([&options, &created] { run_window(options, created); });
   try {
-    handle_ = created_window.get();
+    native_->handle = created_window.get();
   } catch (...) {
-    thread_.join();
+    native_->thread.join();
     throw;
   }
 }
 
-void TestWindow::show(const Picture& picture) {
-  Canvas canvas = make_canvas(picture);
-  SendMessageW(handle_, kShowCanvas, 0, reinterpret_cast<LPARAM>(&canvas));
-}
+std::uintptr_t TestWindow::handle() const { return reinterpret_cast<std::uintptr_t>(native_->handle); }
 
-void TestWindow::resize(int width, int height) {
-  SetWindowPos(handle_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+void TestWindow::show(const pickscope::Image& picture) {
+  Canvas canvas = make_canvas(picture);
+  SendMessageW(native_->handle, kShowCanvas, 0, reinterpret_cast<LPARAM>(&canvas));
 }
 
 TestWindow::~TestWindow() {
-  PostMessageW(handle_, WM_CLOSE, 0, 0);
-  thread_.join();
+  PostMessageW(native_->handle, WM_CLOSE, 0, 0);
+  native_->thread.join();
 }
 
-}  // namespace wintest
+}  // namespace testwindow

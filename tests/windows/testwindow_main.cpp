@@ -16,11 +16,12 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
 
-#include "test_window.h"
+#include "lib/test_window.h"
 
 namespace {
 
@@ -34,13 +35,15 @@ std::string to_utf8(const wchar_t* text) {
 
 bool file_exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
-// A picture file, or a size such as "1600x1000".
-void switch_to(wintest::TestWindow& window, std::wstring_view item) {
+// A picture file, or a size such as "1600x1000", which the window takes as a
+// player resizing the game would.
+void switch_to(testwindow::TestWindow& window, std::wstring_view item) {
   const std::size_t times = item.find(L'x');
   if (item.ends_with(L".png") || times == std::wstring_view::npos) {
-    window.show(wintest::load_png(to_utf8(std::wstring(item).c_str())));
+    window.show(testwindow::load_picture(std::filesystem::path(item)));
   } else {
-    window.resize(std::stoi(std::wstring(item.substr(0, times))), std::stoi(std::wstring(item.substr(times + 1))));
+    SetWindowPos(reinterpret_cast<HWND>(window.handle()), nullptr, 0, 0, std::stoi(std::wstring(item.substr(0, times))),
+                 std::stoi(std::wstring(item.substr(times + 1))), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -60,14 +63,14 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   try {
-    const wintest::TestWindowOptions options{argv[1],
-                                             std::stoi(argv[2]),
-                                             std::stoi(argv[3]),
-                                             std::stoi(argv[4]),
-                                             std::stoi(argv[5]),
-                                             wintest::load_png(to_utf8(argv[6])),
-                                             no_client_area};
-    wintest::TestWindow window(options);
+    const testwindow::TestWindowOptions options{to_utf8(argv[1]),
+                                                std::stoi(argv[2]),
+                                                std::stoi(argv[3]),
+                                                static_cast<std::uint32_t>(std::stoul(argv[4])),
+                                                static_cast<std::uint32_t>(std::stoul(argv[5])),
+                                                testwindow::load_picture(std::filesystem::path(argv[6])),
+                                                no_client_area};
+    testwindow::TestWindow window(options);
 
     HANDLE ready = CreateFileW(argv[7], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (ready == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create the ready file");

@@ -1,11 +1,22 @@
-#include "test_window.h"
+#include "lib/test_window.h"
+
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-namespace x11test {
+namespace testwindow {
+
+struct TestWindow::Native {
+  xcb_connection_t* connection = nullptr;
+  xcb_window_t window = XCB_NONE;
+  int screen_number = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
 namespace {
 
 struct FreeDeleter {
@@ -100,60 +111,60 @@ void wait_for_map(xcb_connection_t* c, xcb_window_t window) {
 
 }  // namespace
 
-TestWindow::TestWindow(const TestWindowOptions& options) {
-  connection_ = xcb_connect(nullptr, &screen_number_);
-  if (xcb_connection_has_error(connection_)) {
-    xcb_disconnect(connection_);
+TestWindow::TestWindow(const TestWindowOptions& options) : native_(std::make_unique<Native>()) {
+  Native& n = *native_;
+  n.connection = xcb_connect(nullptr, &n.screen_number);
+  if (xcb_connection_has_error(n.connection)) {
+    xcb_disconnect(n.connection);
     throw std::runtime_error("cannot open the X display");
   }
-  xcb_connection_t* c = connection_;
-  const xcb_screen_t& screen = screen_at(c, screen_number_);
-  width_ = options.width;
-  height_ = options.height;
-  const auto width = static_cast<std::uint16_t>(width_);
-  const auto height = static_cast<std::uint16_t>(height_);
-  const xcb_pixmap_t background = background_of(c, screen, width_, height_, options.picture);
+  xcb_connection_t* c = n.connection;
+  const xcb_screen_t& screen = screen_at(c, n.screen_number);
+  n.width = options.width;
+  n.height = options.height;
+  const auto width = static_cast<std::uint16_t>(n.width);
+  const auto height = static_cast<std::uint16_t>(n.height);
+  const xcb_pixmap_t background = background_of(c, screen, n.width, n.height, options.picture);
 
-  window_ = xcb_generate_id(c);
+  n.window = xcb_generate_id(c);
   const std::uint32_t values[] = {background, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-  xcb_create_window(c, screen.root_depth, window_, screen.root, static_cast<std::int16_t>(options.x),
+  xcb_create_window(c, screen.root_depth, n.window, screen.root, static_cast<std::int16_t>(options.x),
                     static_cast<std::int16_t>(options.y), width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     screen.root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
   xcb_free_pixmap(c, background);  // the window keeps it
 
   if (options.legacy_name_only) {
-    set_text(c, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, to_latin1(options.title));
+    set_text(c, n.window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, to_latin1(options.title));
   } else {
-    set_text(c, window_, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), options.title);
+    set_text(c, n.window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), options.title);
   }
   // Where the test put it, so that a window manager keeps it there: user
   // position and size in WM_NORMAL_HINTS.
   std::uint32_t hints[18] = {1 | 2, static_cast<std::uint32_t>(options.x), static_cast<std::uint32_t>(options.y),
                              width, height};
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, n.window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
                       hints);
-  xcb_map_window(c, window_);
+  xcb_map_window(c, n.window);
   xcb_flush(c);
-  wait_for_map(c, window_);
+  wait_for_map(c, n.window);
   sync(c);
 }
 
-TestWindow::~TestWindow() { xcb_disconnect(connection_); }
+// Closing the connection destroys the window.
+TestWindow::~TestWindow() { xcb_disconnect(native_->connection); }
+
+std::uintptr_t TestWindow::handle() const { return native_->window; }
 
 void TestWindow::show(const pickscope::Image& picture) {
-  xcb_connection_t* c = connection_;
+  const Native& n = *native_;
+  xcb_connection_t* c = n.connection;
   // The new picture is whole before it becomes the background, so that a
   // capture sees the old one or the new one, never a mixture.
-  const xcb_pixmap_t background = background_of(c, screen_at(c, screen_number_), width_, height_, picture);
-  xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXMAP, &background);
+  const xcb_pixmap_t background = background_of(c, screen_at(c, n.screen_number), n.width, n.height, picture);
+  xcb_change_window_attributes(c, n.window, XCB_CW_BACK_PIXMAP, &background);
   xcb_free_pixmap(c, background);
-  xcb_clear_area(c, 0, window_, 0, 0, 0, 0);
+  xcb_clear_area(c, 0, n.window, 0, 0, 0, 0);
   sync(c);
 }
 
-void TestWindow::close() {
-  xcb_destroy_window(connection_, window_);
-  sync(connection_);
-}
-
-}  // namespace x11test
+}  // namespace testwindow

@@ -19,17 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "png_read.h"
-#include "test_window.h"
+#include "lib/test_window.h"
 
 namespace {
 
 pickscope::Image picture_of(std::string_view file) {
-  if (file == "-") return {};
-  std::string error;
-  auto read = pickscope::read_png(std::filesystem::path(file), error);
-  if (!read) throw std::runtime_error(error);
-  return std::move(*read);
+  return file == "-" ? pickscope::Image{} : testwindow::load_picture(std::filesystem::path(file));
 }
 
 }  // namespace
@@ -46,10 +41,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    x11test::TestWindow window({std::string(args[0]), std::stoi(std::string(args[1])), std::stoi(std::string(args[2])),
-                                static_cast<std::uint32_t>(std::stoul(std::string(args[3]))),
-                                static_cast<std::uint32_t>(std::stoul(std::string(args[4]))), picture_of(args[5]),
-                                legacy});
+    testwindow::TestWindow window({.title = std::string(args[0]),
+                                   .x = std::stoi(std::string(args[1])),
+                                   .y = std::stoi(std::string(args[2])),
+                                   .width = static_cast<std::uint32_t>(std::stoul(std::string(args[3]))),
+                                   .height = static_cast<std::uint32_t>(std::stoul(std::string(args[4]))),
+                                   .picture = picture_of(args[5]),
+                                   .legacy_name_only = legacy});
     std::ofstream(std::string(args[6])).put('\n');
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
     std::size_t next = 9;  // the next picture to show

@@ -5,21 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "fatal.h"
 #include "image_ops.h"
 #include "pickscope/test_pictures.h"
 #include "scan.h"
-#include "test_window.h"
+#include "lib/test_window.h"
 #include "x11_system.h"
 
 namespace {
 
 using pickscope::Image;
 using pickscope::testing::Rgba;
-using x11test::TestWindow;
-using x11test::TestWindowOptions;
+using testwindow::TestWindow;
+using testwindow::TestWindowOptions;
 
 // Every pixel differs from its neighbours in red, green or blue.
 Image pattern(std::uint32_t width, std::uint32_t height) {
@@ -67,7 +68,7 @@ TEST_P(CaptureTest, ReadsWhatIsOnTheScreenAndSaysWhatItRead) {
   const Image picture = pattern(c.width, c.height);
   const TestWindow window(TestWindowOptions{"capture test", c.x, c.y, c.width, c.height, picture});
   pickscope::X11System desktop;
-  const pickscope::CapturedPixels capture = desktop.capture_window_area(window.id(), c.request);
+  const pickscope::CapturedPixels capture = desktop.capture_window_area(window.handle(), c.request);
   ASSERT_EQ(capture.width, static_cast<std::uint32_t>(c.request.width));
   ASSERT_EQ(capture.height, static_cast<std::uint32_t>(c.request.height));
   EXPECT_EQ(capture.client_area, c.client_area);
@@ -94,7 +95,7 @@ TEST(CaptureTest, ClosedWindowIsAFatalErrorNamingTheX11Error) {
   pickscope::WindowHandle closed = 0;
   {
     TestWindow window(TestWindowOptions{"closed", 0, 0, 64, 64, pattern(64, 64)});
-    closed = window.id();
+    closed = window.handle();
   }
   pickscope::X11System desktop;
   try {
@@ -110,15 +111,15 @@ enum class CloseAfter { Measurement, Lookup };
 
 class ClosingSystem : public pickscope::WindowSystem {
  public:
-  ClosingSystem(TestWindow& window, CloseAfter when) : window_(window), when_(when) {}
+  ClosingSystem(std::optional<TestWindow>& window, CloseAfter when) : window_(window), when_(when) {}
   std::optional<pickscope::WindowDims> get_dims(std::string_view title) override {
     auto dims = real_.get_dims(title);
-    if (when_ == CloseAfter::Measurement) window_.close();
+    if (when_ == CloseAfter::Measurement) window_.reset();
     return dims;
   }
   std::optional<pickscope::WindowHandle> find_game_window(std::string_view title) override {
     auto handle = real_.find_game_window(title);
-    if (when_ == CloseAfter::Lookup) window_.close();
+    if (when_ == CloseAfter::Lookup) window_.reset();
     return handle;
   }
   pickscope::CapturedPixels capture_window_area(pickscope::WindowHandle window,
@@ -128,7 +129,7 @@ class ClosingSystem : public pickscope::WindowSystem {
 
  private:
   pickscope::X11System real_;
-  TestWindow& window_;
+  std::optional<TestWindow>& window_;
   CloseAfter when_;
 };
 
@@ -142,7 +143,7 @@ class WindowClosesMidScanTest : public testing::TestWithParam<ClosingCase> {};
 
 TEST_P(WindowClosesMidScanTest, EndsWithAFatalErrorAndNoOutput) {
   const pickscope::testing::ScratchDirectory directory;
-  TestWindow window(TestWindowOptions{"Dota 2", 0, 0, 1920, 1080, pattern(1920, 200)});
+  std::optional<TestWindow> window(std::in_place, TestWindowOptions{"Dota 2", 0, 0, 1920, 1080, pattern(1920, 200)});
   ClosingSystem desktop(window, GetParam().when);
   std::ostringstream out, err;
   EXPECT_EQ(pickscope::run_scan(desktop, {}, out, err), pickscope::kFatalExitStatus);
