@@ -226,9 +226,11 @@ napi_value process_input_callback(napi_env env, napi_callback_info info) {
 // text beyond Latin-1 took V8 five to ten times as long), then converted in
 // place, evaluated on a thread of the host's pool and settled on the
 // JavaScript thread.
-// A host may end the environment while the evaluation is queued or running
-// and never settle it (Deno does): the environment's end then abandons it,
-// and the pool thread frees it when it is done.
+// A host may end the environment while the evaluation is queued or running:
+// the environment's end then abandons it, and its texts are freed by
+// whichever of the two ends last. Its record stays for settle(), which some
+// hosts call even after the environment ended (Bun, with napi_cancelled) and
+// others never (Deno).
 struct AsyncEvaluation {
   enum class Stage { queued, running, evaluated, abandoned };
   std::atomic<Stage> stage{Stage::queued};
@@ -240,11 +242,16 @@ struct AsyncEvaluation {
   std::string failure;  // set when the evaluation threw
   napi_deferred deferred = nullptr;
   napi_async_work work = nullptr;
+
+  void free_texts() {
+    argument.reset();
+    result.reset();
+  }
 };
 
 AddonState::~AddonState() {
   for (AsyncEvaluation* job : evaluations)
-    if (job->stage.exchange(AsyncEvaluation::Stage::abandoned) == AsyncEvaluation::Stage::evaluated) delete job;
+    if (job->stage.exchange(AsyncEvaluation::Stage::abandoned) == AsyncEvaluation::Stage::evaluated) job->free_texts();
 }
 
 // Copies the call's first argument into the job as UTF-16; false after throwing.
@@ -271,7 +278,7 @@ void evaluate_off_thread(napi_env /*env*/, void* data) {
   auto* job = static_cast<AsyncEvaluation*>(data);
   Stage expected = Stage::queued;
   if (!job->stage.compare_exchange_strong(expected, Stage::running)) {
-    delete job;  // abandoned before it started
+    job->free_texts();  // abandoned before it started
     return;
   }
   try {
@@ -282,13 +289,14 @@ void evaluate_off_thread(napi_env /*env*/, void* data) {
     job->failure = failure_message("process_input_async", std::current_exception());
   }
   expected = Stage::running;
-  if (!job->stage.compare_exchange_strong(expected, Stage::evaluated)) delete job;  // abandoned while it ran
+  if (!job->stage.compare_exchange_strong(expected, Stage::evaluated)) job->free_texts();  // abandoned while it ran
 }
 
 void settle(napi_env env, napi_status status, void* data) {
   const NodeApi& napi = node_api();
   std::unique_ptr<AsyncEvaluation> job(static_cast<AsyncEvaluation*>(data));
   napi.napi_delete_async_work(env, job->work);
+  if (job->stage.load() == AsyncEvaluation::Stage::abandoned) return;  // its environment has ended
   AddonState* state = addon_state(env);
   if (state != nullptr) state->evaluations.erase(job.get());
   napi_value value = nullptr;
