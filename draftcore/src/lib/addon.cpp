@@ -160,17 +160,20 @@ napi_value typed_argument(napi_env env, napi_callback_info info, const char* int
   return argument;
 }
 
+std::string read_failure(const char* internal_name) {
+  return std::string("Failed to read the argument of `") + internal_name + "` as a string";
+}
+
 // The call's first argument when it is a string, or null after throwing.
 napi_value string_argument(napi_env env, napi_callback_info info, const char* internal_name) {
-  return typed_argument(env, info, internal_name, napi_string, napi_string_expected,
-                        std::string("Failed to read the argument of `") + internal_name + "` as a string");
+  return typed_argument(env, info, internal_name, napi_string, napi_string_expected, read_failure(internal_name));
 }
 
 // The string's length in UTF-16 code units, or nothing after throwing.
 std::optional<size_t> string_units(napi_env env, napi_value text, const char* internal_name) {
   size_t units = 0;
   if (napi_status status = node_api().napi_get_value_string_utf16(env, text, nullptr, 0, &units); status != napi_ok) {
-    throw_error(env, status, std::string("Failed to read the argument of `") + internal_name + "` as a string");
+    throw_error(env, status, read_failure(internal_name));
     return std::nullopt;
   }
   return units;
@@ -191,7 +194,7 @@ std::optional<std::string_view> read_text_argument(napi_env env, napi_callback_i
   size_t length = 0;
   if (napi_status status = node_api().napi_get_value_string_utf8(env, argument, bytes, room, &length);
       status != napi_ok) {
-    throw_error(env, status, std::string("Failed to read the argument of `") + internal_name + "` as a string");
+    throw_error(env, status, read_failure(internal_name));
     return std::nullopt;
   }
   return std::string_view(bytes, length);
@@ -266,7 +269,7 @@ bool read_utf16_argument(napi_env env, napi_callback_info info, const char* inte
   size_t length = 0;
   if (napi_status status = node_api().napi_get_value_string_utf16(env, argument, text, *units + 1, &length);
       status != napi_ok) {
-    throw_error(env, status, std::string("Failed to read the argument of `") + internal_name + "` as a string");
+    throw_error(env, status, read_failure(internal_name));
     return false;
   }
   job.units = std::u16string_view(text, length);
