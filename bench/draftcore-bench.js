@@ -103,6 +103,30 @@ function memoryTable(engines) {
   }
 }
 
+// The time processInputAsync keeps the JavaScript thread (the call, until it
+// returns its promise) at 500 heroes, for a draft of ASCII names and for one
+// whose names go beyond Latin-1 (a string V8 keeps in UTF-16). One call at a
+// time, each awaited, as a host's UI would make them.
+async function asyncTable(engines) {
+  const ascii = JSON.stringify(draft(500));
+  // Stringified again, so that the string is flat, as a host's own would be.
+  const wide = JSON.stringify(JSON.parse(ascii.replaceAll('"Hero ', '"\u0413\u0435\u0440\u043e\u0439 ')));
+  const calls = quick ? 10 : 40;
+  console.log('\nprocessInputAsync, 500 heroes: time on the JavaScript thread until the call returns; medians');
+  for (const [label, text] of [['ASCII names', ascii], ['names beyond Latin-1', wide]]) {
+    const times = engines.map(() => []);
+    for (let i = 0; i < calls * engines.length; i++) {
+      const k = i % engines.length;
+      const start = performance.now();
+      const pending = engines[k].engine.processInputAsync(text);
+      times[k].push(performance.now() - start);
+      await pending;
+    }
+    console.log(`${pad(label, 22)}  ` + engines.map(({ name }, k) =>
+      `${name} ${ms(times[k].sort((a, b) => a - b)[times[k].length >> 1])}`).join('   '));
+  }
+}
+
 const argv = process.argv;
 if (argv.includes('--help')) {
   process.stdout.write('usage: node --expose-gc bench/draftcore-bench.js [--quick]\n' +
@@ -122,4 +146,5 @@ if (argv.includes('--help')) {
   for (const entry of engines) entry.engine = require(entry.file);
   timingTable(engines);
   memoryTable(engines);
+  asyncTable(engines);
 }

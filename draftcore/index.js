@@ -1,14 +1,15 @@
 'use strict';
 // Package entry: loads the native engine: in a checkout, the build named by
 // DRAFTCORE_ADDON (the sanitizer one, say) or else the local build; in an
-// installed package, the prebuilt binary of this platform through
-// node-gyp-build, which serves Node.js and Electron hosts alike from one
-// Node-API binary. An installed package reads no variable of ours: an
-// environment must not be able to load other code into the host.
-const { root, localAddon } = require('./locate');
+// installed package, the prebuilt binary of the running process's platform
+// and architecture, one Node-API binary for every Node.js, Electron, Bun and
+// Deno host. An installed package reads no environment variable at all: an
+// environment must not be able to load other code into the host, nor to
+// choose another architecture's binary.
+const { localAddon, prebuiltAddon } = require('./locate');
 
 const local = localAddon();
-const addon = require(local ? process.env.DRAFTCORE_ADDON || local : require('node-gyp-build').resolve(root));
+const addon = require(local ? process.env.DRAFTCORE_ADDON || local : prebuiltAddon());
 
 // Assigned one by one, so that ES module hosts can import them by name.
 exports.processInput = addon.processInput;

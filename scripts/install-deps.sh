@@ -29,3 +29,6 @@ fi
 
 # Node-API headers, pinned in package-lock.json.
 npm ci --no-audit --no-fund --loglevel=error
+
+# The runtimes the host matrix runs the addon in, pinned in tests/hosts/runtimes.
+scripts/install-runtimes.sh

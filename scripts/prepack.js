@@ -2,8 +2,9 @@
 'use strict';
 // Run by `npm pack` (and publish) before packing: builds what is missing or
 // out of date for both platforms with the CMake presets, and lays the files
-// out as prebuilds/<platform>-<arch>/ (the addon under the name node-gyp-build
-// looks for, and the platform's programs where that platform has them).
+// out as prebuilds/<platform>-<arch>/ (the addon under the name the loader,
+// draftcore/locate.js, looks for, and the platform's programs where that
+// platform has them).
 const fs = require('node:fs');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');

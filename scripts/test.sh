@@ -3,10 +3,11 @@
 # and under AddressSanitizer/UndefinedBehaviorSanitizer), the Linux programs
 # against X11 windows under Xvfb, the addon loaded into Node.js, the unit and
 # addon tests again on a build with the vector code's plain twin, a short
-# fuzzing run, the package as a host installs it, and the Windows build under
-# Wine. Installs what is missing first. Every test stage runs even when an
-# earlier one fails, and the run ends with one summary line; a build that
-# fails stops it, as nothing after it could run.
+# fuzzing run, the package as a host installs it (also in the other Node.js
+# versions, Bun and Deno), and the Windows build under Wine. Installs what is
+# missing first. Every test stage runs even when an earlier one fails, and the
+# run ends with one summary line; a build that fails stops it, as nothing
+# after it could run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,6 +59,10 @@ cmake --build --preset windows -j "$(nproc)"
 stage "package: pack and install, types, schemas, CLI, scanner helper"
 node --test tests/package | tee "$logs/node-package" || true
 
+# Packs the package (both builds are done) and installs it into a host folder.
+stage "host matrix: the installed package in Node.js 18 to 26, Bun and Deno"
+node tests/hosts/run-host-matrix.js | tee "$logs/hosts" || true
+
 stage "Windows tests under Wine"
 tests/windows/run-wine-tests.sh dist/win32-x64 | tee "$logs/wine" || true
 
@@ -78,7 +83,7 @@ done
 for log in "$logs"/node*; do
   add "$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$log")" "$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log")"
 done
-for log in "$logs"/x11* "$logs"/wine "$logs"/fuzz; do
+for log in "$logs"/x11* "$logs"/wine "$logs"/fuzz "$logs"/hosts; do
   read -r run_passed run_failed < <(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed.*/\1 \2/p' "$log" | tail -n 1) || true
   add "$run_passed" "$run_failed"
 done

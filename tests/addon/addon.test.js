@@ -12,17 +12,35 @@ const { smallDraft } = require('./draft');
 
 const addon = require('../../draftcore');
 
-test('plus100 adds in unsigned 32-bit arithmetic', () => {
+// Values of every other type, with the type the error names. Some hosts'
+// readers convert them (Deno's napi_get_value_uint32 reads "x" as 0), so the
+// type is checked first.
+const otherValues = (skipped) => [
+  [undefined, 'undefined'], [null, 'null'], [true, 'boolean'], [5, 'number'], ['7', 'string'],
+  [Symbol('s'), 'symbol'], [{}, 'object'], [[5], 'object'], [() => 5, 'function'], [10n, 'bigint'],
+].filter(([, type]) => type !== skipped);
+
+test('plus100 adds in unsigned 32-bit arithmetic and takes only numbers', () => {
   assert.equal(addon.plus100(1), 101);
   assert.equal(addon.plus100(4294967295), 99);
-  assert.throws(() => addon.plus100('x'), { code: 'NumberExpected', message: /string/ });
-  assert.throws(() => addon.plus100(), { code: 'NumberExpected', message: /undefined/ });
+  assert.equal(addon.plus100(-1), 99);
+  assert.equal(addon.plus100(1.9), 101);
+  assert.throws(() => addon.plus100(), {
+    code: 'NumberExpected',
+    message: 'Failed to convert the argument of `plus_100` to an unsigned 32-bit integer: it is undefined',
+  });
+  for (const [value, type] of otherValues('number')) {
+    assert.throws(() => addon.plus100(value), { code: 'NumberExpected', message: new RegExp(`: it is ${type}$`) });
+  }
 });
 
 test('processInput throws for an argument that is not a string', () => {
-  assert.throws(() => addon.processInput(), { code: 'StringExpected', message: /undefined/ });
-  assert.throws(() => addon.processInput(5), { code: 'StringExpected', message: /number/ });
-  assert.throws(() => addon.processInput({}), { code: 'StringExpected', message: /object/ });
+  assert.throws(() => addon.processInput(), {
+    code: 'StringExpected', message: 'Failed to read the argument of `process_input` as a string: it is undefined',
+  });
+  for (const [value, type] of otherValues('string')) {
+    assert.throws(() => addon.processInput(value), { code: 'StringExpected', message: new RegExp(`: it is ${type}$`) });
+  }
 });
 
 test('a malformed draft returns Pickerfailure and writes exactly one line', () => {

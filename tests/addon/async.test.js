@@ -55,6 +55,24 @@ test('the JavaScript thread runs on while a large draft is evaluated', async () 
 });
 
 test('an argument that is not a string throws at once, as processInput does', () => {
-  assert.throws(() => addon.processInputAsync(), { code: 'StringExpected', message: /undefined/ });
-  assert.throws(() => addon.processInputAsync(5), { code: 'StringExpected', message: /number/ });
+  assert.throws(() => addon.processInputAsync(), {
+    code: 'StringExpected', message: 'Failed to read the argument of `process_input_async` as a string: it is undefined',
+  });
+  assert.throws(() => addon.processInputAsync(5), { code: 'StringExpected', message: /: it is number$/ });
+  assert.throws(() => addon.processInputAsync(['{}']), { code: 'StringExpected', message: /: it is object$/ });
+});
+
+test('the argument reads as processInput reads it whatever its characters', async () => {
+  // The call takes the text as UTF-16 and converts it itself: names of one,
+  // two, three and four bytes in UTF-8, and lone surrogates (put in raw, as
+  // JSON.stringify would escape them), which read as U+FFFD.
+  const renamed = {
+    'Hero 0': `H\u00e9ro${'\u2192'.repeat(40)}`, 'Hero 1': '\u{1F600}'.repeat(20),
+    'Hero 2': 'L\uD800\uDC00\uDBFF', 'Hero 3': '\uDC00S',
+  };
+  const text = Object.entries(renamed).reduce(
+    (json, [from, to]) => json.replaceAll(`"${from}"`, `"${to}"`), JSON.stringify(fullDraft(20)));
+  const expected = addon.processInput(text);
+  assert.ok(expected.includes('"L\u{10000}\uFFFD"') && expected.includes('"\uFFFDS"'));
+  assert.equal(await addon.processInputAsync(text), expected);
 });

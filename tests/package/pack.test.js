@@ -49,12 +49,11 @@ test('npm pack builds both platforms and packs only what belongs in the package'
     'prebuilds/win32-x64/draftcore.napi.node',
     ...programs('win32-x64', ['pickscope.exe', 'framespot.exe', 'pickscope-hashes.exe']),
     `prebuilds/linux-${process.arch}/draftcore.napi.node`, ...programs(`linux-${process.arch}`, linuxPrograms),
-    'node_modules/node-gyp-build/package.json', 'node_modules/node-gyp-build/node-gyp-build.js',
   ];
   for (const file of required) assert.ok(files.includes(file), `${file} is not in the package`);
-  const extra = files.filter((file) => !required.includes(file) && !file.startsWith('node_modules/node-gyp-build/'));
+  const extra = files.filter((file) => !required.includes(file));
   assert.deepEqual(extra, [], 'files that do not belong in the package');
-  assert.deepEqual(packed.bundled, ['node-gyp-build']);
+  assert.deepEqual(packed.bundled, []);
 });
 
 test('in the checkout, the local build is loaded before the prebuilt binaries', () => {
@@ -80,10 +79,17 @@ test('the tarball installs offline into an empty host folder and works through r
   const installed = path.join(host, 'node_modules', 'draftcore');
   // Copied into the host, so that require('draftcore') finds the installed package.
   fs.copyFileSync(path.join(__dirname, 'host-check.js'), path.join(host, 'host-check.js'));
-  // The variable that names another build in a checkout is not read here.
+  // The variable that names another build in a checkout is not read here,
+  // nor those that steer other loaders to another build or architecture.
   const library = path.join(root, 'examples', 'scanner', 'hashes.json');
-  const report = JSON.parse(run(process.execPath, [path.join(host, 'host-check.js'), example, library],
-    { cwd: host, env: { ...env, DRAFTCORE_ADDON: path.join(scratch, 'elsewhere.node') } }));
+  const elsewhere = path.join(scratch, 'elsewhere');
+  fs.mkdirSync(path.join(elsewhere, 'build', 'Release'), { recursive: true });
+  fs.writeFileSync(path.join(elsewhere, 'build', 'Release', 'draftcore.node'), 'not an addon');
+  const report = JSON.parse(run(process.execPath, [path.join(host, 'host-check.js'), example, library], {
+    cwd: host,
+    env: { ...env, DRAFTCORE_ADDON: path.join(elsewhere, 'build', 'Release', 'draftcore.node'),
+      DRAFTCORE_PREBUILD: elsewhere, npm_config_arch: 'arm64', npm_config_platform: 'win32' },
+  }));
   assert.equal(report.plus100, 101);
   assert.equal(report.heroes.length, JSON.parse(fs.readFileSync(example, 'utf8')).heroConfigs.length);
   assert.equal(report.resolved, path.join(installed, 'draftcore', 'index.js'));
@@ -115,4 +121,16 @@ test('the tarball installs offline into an empty host folder and works through r
     files: ['host.ts'],
   }));
   run(process.execPath, [path.join(root, 'node_modules', 'typescript', 'bin', 'tsc'), '-p', host], { cwd: host, env });
+});
+
+test('an installed package without a binary for the running platform says which platforms it has', (t) => {
+  const installed = path.join(scratch, 'host', 'node_modules', 'draftcore');
+  if (!fs.existsSync(installed)) return t.skip('no installed package');
+  const copy = path.join(scratch, 'other-platforms', 'node_modules', 'draftcore');
+  fs.cpSync(installed, copy, { recursive: true });
+  fs.rmSync(path.join(copy, 'prebuilds', `linux-${process.arch}`), { recursive: true });
+  const loaded = spawnSync(process.execPath, ['-e', 'require("draftcore")'],
+    { cwd: path.dirname(path.dirname(copy)), encoding: 'utf8' });
+  assert.notEqual(loaded.status, 0);
+  assert.match(loaded.stderr, new RegExp(`draftcore has no prebuilt binary for linux-${process.arch} \\(it has win32-x64\\)`));
 });

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace draftcore {
 namespace {
@@ -13,6 +14,21 @@ bool ascii_word(const char* p, std::uint64_t& word) {
   std::memcpy(&word, p, sizeof word);
   return (word & kHighBits) == 0;
 }
+
+// Narrows the sixteen code units at `from` to bytes at `to` if all are
+// ASCII; false, writing nothing, if any is not. SSE2, which every x86-64
+// processor has.
+bool narrow_ascii_piece(const char16_t* from, char* to) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
+  const __m128i beyond_ascii = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond_ascii, _mm_setzero_si128())) != 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(low, high));
+  return true;
+}
+
+bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
 
 }  // namespace
 
@@ -69,6 +85,42 @@ char16_t* utf8_to_utf16(std::string_view utf8, char16_t* o) {
       *o++ = static_cast<char16_t>(0xD800 + (code >> 10));
       *o++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     }
+  }
+  return o;
+}
+
+char* utf16_to_utf8(std::u16string_view utf16, char* o) {
+  const char16_t* p = utf16.data();
+  const char16_t* const end = p + utf16.size();
+  while (p < end) {
+    // Drafts are mostly ASCII: narrow them sixteen units at a time.
+    if (end - p >= 16 && narrow_ascii_piece(p, o)) {
+      p += 16;
+      o += 16;
+      continue;
+    }
+    char32_t code = *p++;
+    if (code < 0x80) {
+      *o++ = static_cast<char>(code);
+      continue;
+    }
+    if (code < 0x800) {
+      *o++ = static_cast<char>(0xC0 | code >> 6);
+      *o++ = static_cast<char>(0x80 | (code & 0x3F));
+      continue;
+    }
+    if (is_high_surrogate(code) && p < end && is_low_surrogate(*p)) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (*p++ - 0xDC00);
+      *o++ = static_cast<char>(0xF0 | code >> 18);
+      *o++ = static_cast<char>(0x80 | (code >> 12 & 0x3F));
+      *o++ = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      *o++ = static_cast<char>(0x80 | (code & 0x3F));
+      continue;
+    }
+    if (is_high_surrogate(code) || is_low_surrogate(code)) code = 0xFFFD;  // a lone surrogate
+    *o++ = static_cast<char>(0xE0 | code >> 12);
+    *o++ = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    *o++ = static_cast<char>(0x80 | (code & 0x3F));
   }
   return o;
 }

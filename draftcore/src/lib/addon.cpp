@@ -3,6 +3,7 @@
 // crosses it: each becomes a JavaScript error.
 #include <node_api.h>
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -10,9 +11,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "evaluation/evaluate.h"
+#include "evaluation/utf16.h"
 #include "host_napi.h"
 #include "process_input.h"
 #include "result_string.h"
@@ -45,13 +48,24 @@ class TextBuffer {
   std::size_t capacity_ = 0;
 };
 
-// What one environment (the main thread or a worker) keeps between calls.
+struct AsyncEvaluation;
+
+// What one environment (the main thread or a worker) keeps between calls,
+// until the host ends the environment (its instance-data finalizer, which
+// every host tested calls when a worker ends or is terminated).
 struct AddonState {
-  std::shared_ptr<ResultBuffers> buffers = std::make_shared<ResultBuffers>();
+  ResultBuffers buffers;
   // processInput's text, kept so that its pages stay mapped; not after an
   // input far larger than a draft of 500 heroes (9 MB).
   TextBuffer argument;
   static constexpr std::size_t kKeptArgumentBytes = std::size_t{32} << 20;
+  // The processInputAsync calls not settled yet.
+  std::unordered_set<AsyncEvaluation*> evaluations;
+
+  AddonState() = default;
+  AddonState(const AddonState&) = delete;
+  AddonState& operator=(const AddonState&) = delete;
+  ~AddonState();
 };
 
 // The status's name, which thrown errors carry as their code.
@@ -67,9 +81,7 @@ const char* status_name(napi_status status) {
   return index < std::size(kNames) ? kNames[index] : "Unknown";
 }
 
-const char* type_name(napi_env env, napi_value value) {
-  napi_valuetype type = napi_undefined;
-  if (node_api().napi_typeof(env, value, &type) != napi_ok) return "unknown";
+const char* type_name(napi_valuetype type) {
   static constexpr const char* kNames[] = {"undefined", "null",     "boolean",  "number", "string",
                                            "symbol",    "object",   "function", "external", "bigint"};
   const auto index = static_cast<std::size_t>(type);
@@ -153,31 +165,57 @@ napi_status first_argument(napi_env env, napi_callback_info info, napi_value* ar
   return node_api().napi_get_cb_info(env, info, &count, argument, nullptr, nullptr);
 }
 
+// The call's first argument when it is of type `expected`, or null after
+// throwing an error with `code` whose message is `failure` and the type the
+// argument has. Checked before the argument is read, since hosts differ in
+// what their readers accept: Deno's napi_get_value_uint32 reads "x" as 0.
+napi_value typed_argument(napi_env env, napi_callback_info info, const char* internal_name,
+                          napi_valuetype expected, napi_status code, const std::string& failure) {
+  napi_value argument;
+  if (napi_status status = first_argument(env, info, &argument); status != napi_ok)
+    return throw_error(env, status, std::string("Failed to initialise the call of `") + internal_name + "`");
+  napi_valuetype type = napi_undefined;
+  if (napi_status status = node_api().napi_typeof(env, argument, &type); status != napi_ok)
+    return throw_error(env, status, failure);
+  if (type != expected) return throw_error(env, code, failure + ": it is " + type_name(type));
+  return argument;
+}
+
+std::string read_failure(const char* internal_name) {
+  return std::string("Failed to read the argument of `") + internal_name + "` as a string";
+}
+
+// The call's first argument when it is a string, or null after throwing.
+napi_value string_argument(napi_env env, napi_callback_info info, const char* internal_name) {
+  return typed_argument(env, info, internal_name, napi_string, napi_string_expected, read_failure(internal_name));
+}
+
+// The string's length in UTF-16 code units, or nothing after throwing.
+std::optional<size_t> string_units(napi_env env, napi_value text, const char* internal_name) {
+  size_t units = 0;
+  if (napi_status status = node_api().napi_get_value_string_utf16(env, text, nullptr, 0, &units); status != napi_ok) {
+    throw_error(env, status, read_failure(internal_name));
+    return std::nullopt;
+  }
+  return units;
+}
+
 // The call's first argument as UTF-8 text in `buffer`, or nothing after
 // throwing. Read in one pass: the buffer is made large enough for any string
 // of the argument's length (a UTF-16 unit takes at most three bytes), which
 // spares V8 a pass that only measures the text.
 std::optional<std::string_view> read_text_argument(napi_env env, napi_callback_info info, const char* internal_name,
                                                    TextBuffer& buffer) {
-  const NodeApi& napi = node_api();
-  napi_value argument;
-  if (napi_status status = first_argument(env, info, &argument); status != napi_ok) {
-    throw_error(env, status, std::string("Failed to initialise the call of `") + internal_name + "`");
-    return std::nullopt;
-  }
-  size_t units = 0;
-  if (napi_status status = napi.napi_get_value_string_utf16(env, argument, nullptr, 0, &units); status != napi_ok) {
-    throw_error(env, status,
-                std::string("Failed to read the argument of `") + internal_name + "` as a string: it is " +
-                    type_name(env, argument));
-    return std::nullopt;
-  }
-  const size_t room = 3 * units + 1;  // and the terminating null V8 writes
+  napi_value argument = string_argument(env, info, internal_name);
+  if (argument == nullptr) return std::nullopt;
+  const std::optional<size_t> units = string_units(env, argument, internal_name);
+  if (!units) return std::nullopt;
+  const size_t room = 3 * *units + 1;  // and the terminating null V8 writes
   char* const bytes = buffer.room(room);
   size_t length = 0;
-  if (napi_status status = napi.napi_get_value_string_utf8(env, argument, bytes, room, &length);
+  if (napi_status status = node_api().napi_get_value_string_utf8(env, argument, bytes, room, &length);
       status != napi_ok) {
-    throw_error(env, status, std::string("Failed to read the argument of `") + internal_name + "` as a string");
+    throw_error(env, status, read_failure(internal_name));
     return std::nullopt;
   }
   return std::string_view(bytes, length);
@@ -196,7 +234,7 @@ napi_value process_input_callback(napi_env env, napi_callback_info info) {
     const std::optional<std::string_view> text = read_text_argument(env, info, "process_input", state->argument);
     if (!text) return nullptr;
 
-    std::unique_ptr<DocumentText> result = state->buffers->take();
+    std::unique_ptr<DocumentText> result = state->buffers.take();
     process_input(*text, write_standard_error, *result);
     state->argument.keep_at_most(AddonState::kKeptArgumentBytes);
     napi_value output;
@@ -207,41 +245,96 @@ napi_value process_input_callback(napi_env env, napi_callback_info info) {
   });
 }
 
-// One processInputAsync call: evaluated on a thread of the host's pool,
-// settled on the JavaScript thread.
+// One processInputAsync call: its argument copied on the JavaScript thread
+// as UTF-16, the form every host copies without converting it (UTF-8 from
+// text beyond Latin-1 took V8 five to ten times as long), then converted in
+// place, evaluated on a thread of the host's pool and settled on the
+// JavaScript thread.
+// A host may end the environment while the evaluation is queued or running:
+// the environment's end then abandons it, and its texts are freed by
+// whichever of the two ends last. Its record stays for settle(), which some
+// hosts call even after the environment ended (Bun, with napi_cancelled) and
+// others never (Deno).
 struct AsyncEvaluation {
-  TextBuffer buffer;
-  std::string_view text;  // in `buffer`
-  std::shared_ptr<ResultBuffers> buffers;
+  enum class Stage { queued, running, evaluated, abandoned };
+  std::atomic<Stage> stage{Stage::queued};
+  // The argument's units lie past room for as many bytes, where its UTF-8
+  // form is written over them.
+  std::unique_ptr<char16_t[]> argument;
+  std::u16string_view units;
   std::unique_ptr<DocumentText> result;
   std::string failure;  // set when the evaluation threw
   const char* failure_code = nullptr;  // the code of what it threw
   napi_deferred deferred = nullptr;
   napi_async_work work = nullptr;
+
+  void free_texts() {
+    argument.reset();
+    result.reset();
+  }
 };
 
+AddonState::~AddonState() {
+  for (AsyncEvaluation* job : evaluations)
+    if (job->stage.exchange(AsyncEvaluation::Stage::abandoned) == AsyncEvaluation::Stage::evaluated) job->free_texts();
+}
+
+// Copies the call's first argument into the job as UTF-16; false after throwing.
+bool read_utf16_argument(napi_env env, napi_callback_info info, const char* internal_name, AsyncEvaluation& job) {
+  napi_value argument = string_argument(env, info, internal_name);
+  if (argument == nullptr) return false;
+  const std::optional<size_t> units = string_units(env, argument, internal_name);
+  if (!units) return false;
+  const size_t offset = (*units + 1) / 2;
+  job.argument.reset(new char16_t[offset + *units + 1]);  // and the terminating null V8 writes
+  char16_t* const text = job.argument.get() + offset;
+  size_t length = 0;
+  if (napi_status status = node_api().napi_get_value_string_utf16(env, argument, text, *units + 1, &length);
+      status != napi_ok) {
+    throw_error(env, status, read_failure(internal_name));
+    return false;
+  }
+  job.units = std::u16string_view(text, length);
+  return true;
+}
+
 void evaluate_off_thread(napi_env /*env*/, void* data) {
-  auto& job = *static_cast<AsyncEvaluation*>(data);
+  using Stage = AsyncEvaluation::Stage;
+  auto* job = static_cast<AsyncEvaluation*>(data);
+  Stage expected = Stage::queued;
+  if (!job->stage.compare_exchange_strong(expected, Stage::running)) {
+    job->free_texts();  // abandoned before it started
+    return;
+  }
   try {
+    char* const text = reinterpret_cast<char*>(job->argument.get());
+    const char* const end = utf16_to_utf8(job->units, text);
     // Never waits for the stream: a pool thread held on a pipe nobody reads
     // would hold the host's file system work and its exit.
-    process_input(job.text, queue_standard_error, *job.result);
+    process_input(std::string_view(text, static_cast<size_t>(end - text)), queue_standard_error, *job->result);
   } catch (...) {
     Failure failure = describe_failure("process_input_async", std::current_exception());
-    job.failure = std::move(failure.message);
-    job.failure_code = failure.code;
+    job->failure = std::move(failure.message);
+    job->failure_code = failure.code;
   }
+  expected = Stage::running;
+  if (!job->stage.compare_exchange_strong(expected, Stage::evaluated)) job->free_texts();  // abandoned while it ran
 }
 
 void settle(napi_env env, napi_status status, void* data) {
   const NodeApi& napi = node_api();
   std::unique_ptr<AsyncEvaluation> job(static_cast<AsyncEvaluation*>(data));
   napi.napi_delete_async_work(env, job->work);
+  if (job->stage.load() == AsyncEvaluation::Stage::abandoned) return;  // its environment has ended
+  AddonState* state = addon_state(env);
+  if (state != nullptr) state->evaluations.erase(job.get());
   napi_value value = nullptr;
   if (status == napi_cancelled) {
     job->failure = "The evaluation of `process_input_async` was cancelled";
+  } else if (state == nullptr) {
+    job->failure = "The addon's state is missing";
   } else if (job->failure.empty()) {
-    status = create_result_string(env, job->buffers, std::move(job->result), &value);
+    status = create_result_string(env, state->buffers, std::move(job->result), &value);
     if (status != napi_ok) job->failure = "Failed to convert the result of `process_input_async` to a JavaScript string";
   }
   if (job->failure.empty()) {
@@ -259,12 +352,8 @@ napi_value process_input_async_callback(napi_env env, napi_callback_info info) {
     AddonState* state = addon_state(env);
     if (state == nullptr) return throw_error(env, napi_generic_failure, "The addon's state is missing");
     auto job = std::make_unique<AsyncEvaluation>();
-    const std::optional<std::string_view> text =
-        read_text_argument(env, info, "process_input_async", job->buffer);
-    if (!text) return nullptr;
-    job->text = *text;
-    job->buffers = state->buffers;
-    job->result = state->buffers->take();
+    if (!read_utf16_argument(env, info, "process_input_async", *job)) return nullptr;
+    job->result = state->buffers.take();
 
     napi_value promise;
     napi_value name;
@@ -277,26 +366,25 @@ napi_value process_input_async_callback(napi_env env, napi_callback_info info) {
                                                          &job->work);
         status != napi_ok)
       return throw_error(env, status, "Failed to create the work of `process_input_async`");
+    state->evaluations.insert(job.get());
     if (napi_status status = napi.napi_queue_async_work(env, job->work); status != napi_ok) {
+      state->evaluations.erase(job.get());
       napi.napi_delete_async_work(env, job->work);
       return throw_error(env, status, "Failed to queue the work of `process_input_async`");
     }
-    job.release();  // settle() owns it now
+    job.release();  // settle() owns it now, or the environment's end abandons it
     return promise;
   });
 }
 
 napi_value plus_100_callback(napi_env env, napi_callback_info info) {
   const NodeApi& napi = node_api();
-  napi_value argument;
-  if (napi_status status = first_argument(env, info, &argument); status != napi_ok)
-    return throw_error(env, status, "Failed to initialise the call of `plus_100`");
-
+  const std::string failure = "Failed to convert the argument of `plus_100` to an unsigned 32-bit integer";
+  napi_value argument = typed_argument(env, info, "plus_100", napi_number, napi_number_expected, failure);
+  if (argument == nullptr) return nullptr;
   std::uint32_t n = 0;
   if (napi_status status = napi.napi_get_value_uint32(env, argument, &n); status != napi_ok)
-    return throw_error(env, status,
-                       std::string("Failed to convert the argument of `plus_100` to an unsigned 32-bit integer: it is ") +
-                           type_name(env, argument));
+    return throw_error(env, status, failure);
   napi_value result;
   if (napi_status status = napi.napi_create_uint32(env, n + 100u, &result); status != napi_ok)
     return throw_error(env, status, "Failed to create the result of `plus_100`");

@@ -8,22 +8,21 @@
 namespace draftcore {
 namespace {
 
-// A result buffer while a string of V8's is made over it.
-struct Lease {
-  std::shared_ptr<ResultBuffers> buffers;
-  std::unique_ptr<DocumentText> text;
-  std::int64_t reported = 0;  // bytes reported as external memory
-};
+using Lease = ResultBuffers::Lease;
+
+std::size_t capacity_bytes(const DocumentText& text) {
+  return text.ascii_room.capacity() + text.utf16_room.capacity() * sizeof(char16_t);
+}
 
 // Called by the host when the string dies, or at once when it copied the
 // text after all. Without an environment (it has ended) nothing is reported.
 void release(napi_env env, void* /*data*/, void* hint) {
-  std::unique_ptr<Lease> lease(static_cast<Lease*>(hint));
+  auto* lease = static_cast<Lease*>(hint);
   if (env != nullptr && lease->reported != 0) {
     std::int64_t total = 0;
     node_api().napi_adjust_external_memory(env, -lease->reported, &total);
   }
-  lease->buffers->give_back(std::move(lease->text));
+  ResultBuffers::end_lease(lease);
 }
 
 napi_status copy_string(napi_env env, const DocumentText& text, napi_value* result) {
@@ -32,38 +31,39 @@ napi_status copy_string(napi_env env, const DocumentText& text, napi_value* resu
   return napi.napi_create_string_latin1(env, text.ascii_room.data(), text.size, result);
 }
 
-std::size_t capacity_bytes(const DocumentText& text) {
-  return text.ascii_room.capacity() + text.utf16_room.capacity() * sizeof(char16_t);
-}
-
 // Makes the string over the lease's buffer. On success the host owns the
 // lease (and has released it already if it copied the text after all); on
-// failure it is handed back, nothing reported.
-napi_status external_string(napi_env env, std::unique_ptr<Lease>& lease, napi_value* result) {
+// failure nothing is reported and the lease is still the caller's.
+napi_status external_string(napi_env env, Lease& lease, napi_value* result) {
   const NodeApi& napi = node_api();
-  const DocumentText& text = *lease->text;
-  const auto bytes = static_cast<std::int64_t>(capacity_bytes(text));
+  const auto bytes = static_cast<std::int64_t>(capacity_bytes(*lease.text));
   // Reported before the string exists, since a host that copies calls
   // `release` within the call, which takes the report back.
   std::int64_t total = 0;
-  if (napi.napi_adjust_external_memory(env, bytes, &total) == napi_ok) lease->reported = bytes;
+  if (napi.napi_adjust_external_memory(env, bytes, &total) == napi_ok) lease.reported = bytes;
 
-  Lease* const hint = lease.release();
-  DocumentText& buffer = *hint->text;
+  DocumentText& buffer = *lease.text;
   bool copied = false;
   const napi_status status =
       buffer.wide ? napi.node_api_create_external_string_utf16(env, buffer.utf16_room.data(), buffer.size, release,
-                                                               hint, result, &copied)
+                                                               &lease, result, &copied)
                   : napi.node_api_create_external_string_latin1(env, buffer.ascii_room.data(), buffer.size, release,
-                                                                hint, result, &copied);
-  if (status == napi_ok) return status;
-  lease.reset(hint);
-  if (lease->reported != 0) napi.napi_adjust_external_memory(env, -lease->reported, &total);
-  lease->reported = 0;
+                                                                &lease, result, &copied);
+  if (status != napi_ok && lease.reported != 0) {
+    napi.napi_adjust_external_memory(env, -lease.reported, &total);
+    lease.reported = 0;
+  }
   return status;
 }
 
 }  // namespace
+
+ResultBuffers::~ResultBuffers() {
+  for (Lease* lease : lent_) {
+    lease->text.reset();
+    lease->buffers = nullptr;
+  }
+}
 
 std::unique_ptr<DocumentText> ResultBuffers::take() {
   if (free_.empty()) {
@@ -96,16 +96,42 @@ void ResultBuffers::give_back(std::unique_ptr<DocumentText> text) {
   free_.push_back(std::move(text));
 }
 
-napi_status create_result_string(napi_env env, const std::shared_ptr<ResultBuffers>& buffers,
-                                 std::unique_ptr<DocumentText> text, napi_value* result) {
-  buffers->note_result(*text);
+Lease* ResultBuffers::lend(std::unique_ptr<DocumentText>& text) {
+  const std::size_t bytes = capacity_bytes(*text);
+  if (lent_bytes_ + bytes > kLentBytes) return nullptr;
+  auto lease = std::make_unique<Lease>(Lease{this, std::move(text)});
+  lent_.insert(lease.get());
+  lent_bytes_ += bytes;
+  return lease.release();
+}
+
+std::unique_ptr<DocumentText> ResultBuffers::take_back(Lease* lent) {
+  std::unique_ptr<Lease> lease(lent);
+  lent_.erase(lent);
+  lent_bytes_ -= capacity_bytes(*lease->text);
+  return std::move(lease->text);
+}
+
+void ResultBuffers::end_lease(Lease* lease) {
+  if (lease->buffers == nullptr) {
+    delete lease;
+    return;
+  }
+  ResultBuffers& buffers = *lease->buffers;
+  buffers.give_back(buffers.take_back(lease));
+}
+
+napi_status create_result_string(napi_env env, ResultBuffers& buffers, std::unique_ptr<DocumentText> text,
+                                 napi_value* result) {
+  buffers.note_result(*text);
   if (node_api().has_external_strings()) {
-    auto lease = std::make_unique<Lease>(Lease{buffers, std::move(text)});
-    if (external_string(env, lease, result) == napi_ok) return napi_ok;
-    text = std::move(lease->text);  // copied below, as the host may still manage that
+    if (Lease* lease = buffers.lend(text)) {
+      if (external_string(env, *lease, result) == napi_ok) return napi_ok;
+      text = buffers.take_back(lease);  // copied below, as the host may still manage that
+    }
   }
   const napi_status status = copy_string(env, *text, result);
-  buffers->give_back(std::move(text));
+  buffers.give_back(std::move(text));
   return status;
 }
 
