@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "evaluation/reasons.h"
 #include "evaluation/scorer.h"
 #include "input/records.h"
 
