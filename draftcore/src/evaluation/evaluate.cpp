@@ -110,10 +110,6 @@ class ReasonMeasure {
 
 }  // namespace
 
-ResultTooLong::ResultTooLong(std::size_t longest)
-    : std::length_error("the result would be longer than " + std::to_string(longest) + " characters"),
-      longest(longest) {}
-
 void rescale(std::vector<HeroEvaluation>& heroes) {
   if (heroes.empty()) return;
 

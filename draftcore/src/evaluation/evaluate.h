@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 #include "evaluation/analysis.h"
+#include "evaluation/json_text.h"  // ResultTooLong, kAnyLength
 #include "evaluation/scorer.h"
 
 namespace draftcore {
@@ -34,18 +34,6 @@ struct EvaluationDocument {
   std::vector<HeroEvaluation> heroes;
   DraftAnalysis teams;
 };
-
-// Thrown when the result's text would be longer than the longest the caller
-// can take, as early as that can be told: reasons that repeat one long name
-// can make gigabytes of text from a draft of one megabyte.
-class ResultTooLong : public std::length_error {
- public:
-  explicit ResultTooLong(std::size_t longest);
-  std::size_t longest;  // in UTF-16 code units
-};
-
-// No bound on the result's length.
-inline constexpr std::size_t kAnyLength = SIZE_MAX;
 
 // Analyses the teams, scores every "heroConfigs" entry with `factors` in their
 // order, rescales, totals and ranks. Warning lines go to `log` in the order the
