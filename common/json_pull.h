@@ -30,9 +30,12 @@ std::string concat(std::initializer_list<std::string_view> parts);
 // quotation mark, backslash or control character.
 bool holds_without_escapes(std::string_view text);
 
-// The text as the body of a JSON string writes it: the backslash and the
-// control characters escaped ("\\", "\n", "\u0000", ...). Failure reasons echo
-// decoded texts this way, so that a reason is always one whole line.
+// The text with the backslash and the control characters, 0x7F included,
+// in a JSON string's escapes ("\\", "\n", "\u0000", ...) and the quotation
+// mark as it stands. Failure reasons echo decoded texts this way, so that a
+// reason is always one whole line. How and why this differs from the
+// engine's output strings is set out beside those, in
+// draftcore/src/evaluation/json_text.h.
 std::string escaped(std::string_view text);
 
 enum class ValueKind : std::uint8_t { Null, Boolean, Number, String, Array, Object };

@@ -57,6 +57,22 @@ char* write_json_number(char* out, double v);
 // 0.00012 -> "0.00012", 1e21 -> "1e21"; not finite -> "null".
 void append_json_number(std::string& out, double v);
 
+// How text is escaped: by two sets of rules, each for its reader.
+// - Output strings (below) follow the document's string rules, so that the
+//   host reads back exactly the text: '"' and '\\' escaped, 0x08, 0x09, 0x0A,
+//   0x0C and 0x0D as \b \t \n \f \r, any other byte below 0x20 as \u00xx
+//   (lowercase hex); everything else, '/', 0x7F and UTF-8 included, as it
+//   stands.
+// - Parse diagnostics (json::escaped, common/json_pull.cpp) echo a decoded
+//   text of the input, an unknown role say, between backticks in one line of
+//   standard error that people read. The backslash and the control
+//   characters, 0x7F included, are escaped in the same forms, so that the
+//   failure stays one whole line, a terminal acts on none of it and an escape
+//   is told from the text; the quotation mark is not a JSON string's end
+//   there and stands as it was typed. A string value that a type error
+//   names is not decoded but shown as it stood in the input, escapes and all
+//   (the reader refuses a byte below 0x20 in a string, so it is one line).
+
 // Whether any of the eight bytes must be escaped: below 0x20, '"' or '\\'.
 // Output strings are long and almost never hold such a byte, so they are
 // checked a word at a time (the classic "has a byte less than n" and "has a
