@@ -86,7 +86,9 @@ export interface ProgramFailed {
   /** The exit status; null when the program was ended by a signal. */
   status: number | null;
   signal: string | null;
-  /** True when the time limit ended the program. */
+  /** True when the time limit ended the program, or the copy of `hashes`
+   *  before it was started (status and signal are then null and the
+   *  diagnostic says so). */
   timedOut: boolean;
   /** The program's standard error (its diagnostic), trimmed. */
   diagnostic: string;
@@ -120,8 +122,9 @@ export type FindWindowResult = WindowFound | WindowMissing | WindowDimensionsFai
 
 export interface RunOptions {
   /**
-   * Time limit in milliseconds, 0 or more; the program is killed when it is
-   * reached. Infinity (or anything beyond about 24.8 days) for none. Default 30000.
+   * Time limit in milliseconds, 0 or more, of the whole call (a scan's copy
+   * of `hashes` included); the program is killed when it is reached.
+   * Infinity (or anything beyond about 24.8 days) for none. Default 30000.
    */
   timeoutMs?: number;
   /** The program to run instead of the one found for this platform. */
@@ -137,7 +140,13 @@ export interface ScanOptions extends RunOptions {
    * executable. Default: a fresh temporary folder, removed after the run.
    */
   workDir?: string;
-  /** A hash library to copy into the working folder as hashes.json before the run. */
+  /**
+   * A hash library to copy into the working folder as hashes.json before the
+   * run: a regular file of at most 1 GiB (what pickscope reads). It is written
+   * under a name of its own and renamed into place, so that scans sharing the
+   * folder read a whole library, and a link standing there is replaced, never
+   * followed.
+   */
   hashes?: string;
   /** Also report each slot's match and verdict (pickscope --details). */
   details?: boolean;
@@ -154,8 +163,10 @@ export interface WatchOptions extends ScanOptions {
 /**
  * Scans the draft screen. Rejects only when the program cannot be found or
  * started, `workDir` is not an existing folder (the error names it),
- * `hashes` cannot be copied into the working folder, an option is not one,
- * or `signal` aborts the scan (an AbortError; the program is killed).
+ * `hashes` cannot be copied into the working folder (the error names it:
+ * code ENOENT when it does not exist, ERR_NOT_REGULAR_FILE for a directory,
+ * a FIFO or a device, ERR_FS_FILE_TOO_LARGE beyond 1 GiB), an option is not
+ * one, or `signal` aborts the scan (an AbortError; the program is killed).
  */
 export function scanDraft(options: ScanOptions & { details: true }): Promise<DetailedScanResult>;
 export function scanDraft(options?: ScanOptions): Promise<ScanResult>;

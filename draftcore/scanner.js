@@ -7,8 +7,10 @@
 // folder or the hash library cannot be used, an option is not one, or the
 // host aborts the call.
 const fs = require('node:fs/promises');
+const { constants: fileFlags } = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { randomBytes } = require('node:crypto');
 const { spawn } = require('node:child_process');
 const { programPath } = require('./locate');
 
@@ -16,19 +18,23 @@ const defaultTimeoutMs = 30000;
 const defaultIntervalMs = 1000;
 // The longest wait a timer takes; setTimeout fires at once for longer ones.
 const longestTimerMs = 2 ** 31 - 1;
+// The largest hash library copied: the most pickscope reads.
+const maxLibraryBytes = 2 ** 30;
+const copyChunkBytes = 2 ** 20;
 
 // The window sizes pickscope's layout table has a row for, by width and then
 // height (a test holds this list to the table, through `pickscope-scan --sizes`).
 const layoutSizes = ['1366x768', '1536x864', '1600x900', '1600x1024', '1680x1050', '1834x786', '1920x1080',
   '1920x1200', '1920x1440', '2560x1080', '2560x1440', '3840x1080', '3840x2160', '5120x1440'];
 
-// The time limit of OPTIONS in milliseconds; Infinity for none.
+// The time limit of OPTIONS in milliseconds; Infinity for none (a limit
+// beyond the longest timer, almost 25 days, is none).
 function timeLimit(options) {
   const ms = options.timeoutMs ?? defaultTimeoutMs;
   if (typeof ms !== 'number' || !(ms >= 0)) {
     throw new RangeError(`timeoutMs must be a number of milliseconds, 0 or more (Infinity for no limit): ${ms}`);
   }
-  return ms;
+  return ms > longestTimerMs ? Infinity : ms;
 }
 
 function abortSignal(options) {
@@ -213,6 +219,103 @@ const makeWorkDir = () => fs.mkdtemp(path.join(os.tmpdir(), 'draftcore-scan-'));
 // scan's outcome must not be lost for it.
 const removeWorkDir = (folder) => fs.rm(folder, { recursive: true, force: true, maxRetries: 5 }).catch(() => {});
 
+function libraryError(file, why, code, cause) {
+  return Object.assign(new Error(`the hash library ${file} cannot be copied into the working folder: ${why}`, { cause }),
+    { code });
+}
+
+// What a file that is not a regular one is, from the type bits of its mode
+// (Node.js's isFIFO() does not read them on Windows, where a pipe has them too).
+const fileKinds = {
+  0o040000: 'a directory', 0o010000: 'a pipe or FIFO', 0o020000: 'a character device', 0o060000: 'a block device',
+  0o140000: 'a socket',
+};
+const tooLarge = (file) => libraryError(file, `larger than 1 GiB (${maxLibraryBytes} bytes), the most pickscope reads`,
+  'ERR_FS_FILE_TOO_LARGE');
+
+// FILE opened for reading, and its size, if it is a regular file of at most
+// the bound. Opening does not wait (a FIFO would hold a thread of the pool
+// until a writer came), and what the file is, is asked of the opened file.
+async function openLibrary(file) {
+  let input;
+  try {
+    input = await fs.open(file, fileFlags.O_RDONLY | (fileFlags.O_NONBLOCK ?? 0));
+  } catch (error) {
+    throw libraryError(file, error.code === 'ENOENT' ? 'it does not exist' : error.message, error.code, error);
+  }
+  try {
+    const stats = await input.stat();
+    const kind = fileKinds[stats.mode & 0o170000];
+    if (!stats.isFile()) {
+      throw libraryError(file, `not a regular file${kind ? ` (${kind})` : ''}`, 'ERR_NOT_REGULAR_FILE');
+    }
+    if (stats.size > maxLibraryBytes) throw tooLarge(file);
+    return { input, size: stats.size };
+  } catch (error) {
+    await input.close();
+    throw error;
+  }
+}
+
+// Windows refuses to replace a file that another program holds open
+// (pickscope reading it, a virus scanner): tried again for a while.
+const renameRetryMs = 5000;
+const busyCodes = ['EPERM', 'EACCES', 'EBUSY'];
+
+// Renames FROM to TO; false when DEADLINE passes first.
+async function replace(from, to, deadline, signal) {
+  const giveUp = Date.now() + renameRetryMs;
+  for (let wait = 1; ; wait = Math.min(2 * wait, 100)) {
+    try {
+      await fs.rename(from, to);
+      return true;
+    } catch (error) {
+      if (process.platform !== 'win32' || !busyCodes.includes(error.code) || Date.now() > giveUp) throw error;
+    }
+    if (Date.now() + wait >= deadline) return false;
+    await pause(wait, signal);
+    if (signal?.aborted) throw abortError(signal);
+  }
+}
+
+// Copies the hash library FILE into WORKDIR as hashes.json: written under a
+// name of its own and renamed into place, so that a run reading hashes.json
+// meanwhile sees the old file or the new one, never one being written, and
+// a link standing there is replaced, never followed. Resolves false when
+// DEADLINE passes first.
+async function copyLibrary(file, workDir, deadline, signal) {
+  const temporary = path.join(workDir, `hashes.json.${randomBytes(6).toString('hex')}.tmp`);
+  const { input, size } = await openLibrary(file);
+  let output;
+  let renamed = false;
+  try {
+    // 'wx': made here, never a file or link that stood there.
+    output = await fs.open(temporary, 'wx');
+    const buffer = Buffer.allocUnsafe(Math.min(copyChunkBytes, size + 1));
+    for (let copied = 0; ;) {
+      if (signal?.aborted) throw abortError(signal);
+      if (Date.now() >= deadline) return false;
+      const { bytesRead } = await input.read(buffer, 0, buffer.length, copied);
+      if (bytesRead === 0) break;
+      copied += bytesRead;
+      if (copied > maxLibraryBytes) throw tooLarge(file);
+      for (let written = 0; written < bytesRead;) {
+        written += (await output.write(buffer, written, bytesRead - written)).bytesWritten;
+      }
+    }
+    await output.close();
+    output = undefined;
+    renamed = await replace(temporary, path.join(workDir, 'hashes.json'), deadline, signal);
+    return renamed;
+  } catch (error) {
+    // A failure of the system's (it names its call) is named as the copy's.
+    throw error.syscall ? libraryError(file, error.message, error.code, error) : error;
+  } finally {
+    await Promise.all([input.close(), output?.close()]);
+    if (!renamed) await fs.unlink(temporary).catch(() => {});
+  }
+}
+
 // What a scan runs with, checked before any folder is made.
 function scanSettings(options) {
   return {
@@ -221,10 +324,18 @@ function scanSettings(options) {
   };
 }
 
-// One run of pickscope in WORKDIR, which exists.
+// One run of pickscope in WORKDIR, which exists. The time limit covers the
+// copy of the library and the run.
 async function scanIn(workDir, { file, timeoutMs, signal, details, hashes }) {
-  if (hashes) await fs.copyFile(hashes, path.join(workDir, 'hashes.json'));
-  const ran = await run(file, details ? ['--details'] : [], { cwd: workDir, timeoutMs, signal });
+  const deadline = Date.now() + timeoutMs;
+  if (hashes && !await copyLibrary(hashes, workDir, deadline, signal)) {
+    return {
+      kind: 'failed', reason: 'timedOut', status: null, signal: null, timedOut: true, output: '',
+      diagnostic: `the hash library ${hashes} was not copied into the working folder within the time limit (${timeoutMs} ms)`,
+    };
+  }
+  const ran = await run(file, details ? ['--details'] : [],
+    { cwd: workDir, timeoutMs: Math.max(0, deadline - Date.now()), signal });
   return outcome(ran, (output) => readScan(output, details));
 }
 

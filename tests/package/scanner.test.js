@@ -8,6 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const util = require('node:util');
 const { spawnSync } = require('node:child_process');
 const {
   scanDraft, watchDraft, findWindow, supportedSizes, checkLibrary, buildLibrary, programPath,
@@ -28,6 +29,13 @@ function program(script) {
 const quoted = (text) => `'${text.replace(/'/g, "'\\''")}'`;
 const printing = (stdout, stderr = '', status = 0) =>
   program(`printf '%s' ${quoted(stdout)}; printf '%s' ${quoted(stderr)} >&2; exit ${status}`);
+
+// A program that scans a stored capture as pickscope scans the screen, with
+// the library in its working folder, writing the same files.
+const examples = path.join(__dirname, '..', '..', 'examples', 'scanner');
+const storedScan = () => program(`exec '${path.join(__dirname, '..', '..', 'build', 'native', 'tools', 'pickscope-scan')}' ` +
+  `'${path.join(examples, 'captures', '1920x1080.png')}' 1920x1080`);
+const storedHeroes = () => JSON.parse(fs.readFileSync(path.join(examples, 'captures', '1920x1080.expected'), 'utf8'));
 
 const tenNames = ["Nature's", 'Lina', 'Say "hi"', 'back\\slash', 'Ñandú', 'tab\there', '', 'x-2', 'Lion', 'Zeus'];
 
@@ -192,6 +200,10 @@ test('an aborted signal kills the program and rejects the call', async () => {
   const marking = program(`touch '${marker}'; echo windowNotFound`);
   await assert.rejects(scanDraft({ executable: marking, signal: AbortSignal.abort() }), { name: 'AbortError' });
   await assert.rejects(findWindow('x', { executable: marking, signal: AbortSignal.abort() }), { name: 'AbortError' });
+  const workDir = fs.mkdtempSync(path.join(folder, 'aborted-'));
+  await assert.rejects(scanDraft({ executable: marking, workDir, hashes: path.join(examples, 'hashes.json'), signal: AbortSignal.abort() }),
+    { name: 'AbortError' });
+  assert.deepEqual(fs.readdirSync(workDir), [], 'the library was copied, or its copy left behind');
   assert.equal(fs.existsSync(marker), false);
   await assert.rejects(scanDraft({ executable: marking, signal: {} }), TypeError);
 });
@@ -233,6 +245,94 @@ test('a program that cannot be started, or a library that cannot be copied, reje
   const scanner = printing(`${JSON.stringify(tenNames)}\n`);
   await assert.rejects(scanDraft({ executable: scanner, hashes: path.join(folder, 'no-such-library.json') }),
                        { code: 'ENOENT' });
+});
+
+test('a hash library that is not a regular file is refused at once, without waiting for a writer', async () => {
+  const scanner = printing(`${JSON.stringify(tenNames)}\n`);
+  const fifo = path.join(folder, 'library-fifo');
+  spawnSync('mkfifo', [fifo]);
+  const linkToFifo = path.join(folder, 'library-link');
+  fs.symlinkSync(fifo, linkToFifo);
+  const refused = [
+    [fifo, 'not a regular file (a pipe or FIFO)'],
+    [linkToFifo, 'not a regular file (a pipe or FIFO)'],
+    ['/dev/zero', 'not a regular file (a character device)'],
+    [folder, 'not a regular file (a directory)'],
+  ];
+  for (const [hashes, why] of refused) {
+    await assert.rejects(scanDraft({ executable: scanner, hashes, timeoutMs: 1000 }),
+      { code: 'ERR_NOT_REGULAR_FILE', message: `the hash library ${hashes} cannot be copied into the working folder: ${why}` });
+  }
+  // Longer than pickscope reads: refused from its size, nothing read.
+  const huge = path.join(folder, 'huge-library.json');
+  fs.closeSync(fs.openSync(huge, 'w'));
+  fs.truncateSync(huge, 2 ** 30 + 1);
+  await assert.rejects(scanDraft({ executable: scanner, hashes: huge }), {
+    code: 'ERR_FS_FILE_TOO_LARGE',
+    message: `the hash library ${huge} cannot be copied into the working folder: larger than 1 GiB (1073741824 bytes), the most pickscope reads`,
+  });
+  fs.rmSync(huge);
+
+  // A host that scans with a FIFO as its library settles and exits by
+  // itself, leaving no temporary folder.
+  const temporary = fs.mkdtempSync(path.join(folder, 'tmp-'));
+  const host = spawnSync(process.execPath, ['-e', `require(${JSON.stringify(require.resolve('../../draftcore/scanner'))})
+    .scanDraft({ executable: ${JSON.stringify(scanner)}, hashes: ${JSON.stringify(fifo)}, timeoutMs: 1000 })
+    .catch((error) => console.log(error.code))`], { env: { ...process.env, TMPDIR: temporary }, encoding: 'utf8', timeout: 20000 });
+  assert.deepEqual([host.signal, host.status, host.stdout], [null, 0, 'ERR_NOT_REGULAR_FILE\n'], host.stderr);
+  assert.deepEqual(fs.readdirSync(temporary), []);
+});
+
+test('copying the library counts against the time limit', async () => {
+  const marker = path.join(folder, 'started-after-copy');
+  const library = path.join(examples, 'hashes.json');
+  const result = await scanDraft({ executable: program(`touch '${marker}'`), hashes: library, timeoutMs: 0 });
+  assert.deepEqual(result, {
+    kind: 'failed', reason: 'timedOut', status: null, signal: null, timedOut: true, output: '',
+    diagnostic: `the hash library ${library} was not copied into the working folder within the time limit (0 ms)`,
+  });
+  assert.equal(fs.existsSync(marker), false, 'the program was started');
+});
+
+test('scans that share a working folder each read a whole library', async () => {
+  // 15 MB, so that a copy takes long enough for other scans to read it.
+  const entries = JSON.parse(fs.readFileSync(path.join(examples, 'hashes.json'), 'utf8'));
+  entries[0].note = 'x'.repeat(15e6);
+  const library = path.join(folder, 'large-library.json');
+  fs.writeFileSync(library, JSON.stringify(entries));
+  const scanner = storedScan();
+  const workDir = fs.mkdtempSync(path.join(folder, 'shared-'));
+  const scans = await Promise.all(Array.from({ length: 8 }, async () => {
+    const done = [];
+    for (let i = 0; i < 10; i += 1) done.push(await scanDraft({ executable: scanner, workDir, hashes: library }));
+    return done;
+  }));
+  const wrong = scans.flat().filter((scan) => scan.kind !== 'heroes' || !util.isDeepStrictEqual(scan.heroes, storedHeroes()));
+  assert.deepEqual(wrong, []);
+  assert.deepEqual(fs.readdirSync(workDir).filter((name) => !name.endsWith('.png')), ['hashes.json'], 'a copy was left behind');
+  fs.rmSync(library);
+});
+
+test('links planted in the working folder are replaced or refused, never written through', async () => {
+  const workDir = fs.mkdtempSync(path.join(folder, 'planted-'));
+  const precious = (name) => {
+    const file = path.join(folder, name);
+    fs.writeFileSync(file, `${name} must stay\n`);
+    return file;
+  };
+  const targets = [precious('precious-library'), precious('precious-strip')];
+  fs.symlinkSync(targets[0], path.join(workDir, 'hashes.json'));
+  fs.symlinkSync(targets[1], path.join(workDir, 'leftie.png'));
+  // A link to nothing: following it would make the file.
+  const nowhere = path.join(folder, 'made-through-a-link');
+  fs.symlinkSync(nowhere, path.join(workDir, 'righty.png'));
+
+  const scan = await scanDraft({ executable: storedScan(), workDir, hashes: path.join(examples, 'hashes.json') });
+  assert.deepEqual(scan, { kind: 'heroes', heroes: storedHeroes() }, 'a strip that cannot be written is skipped');
+  for (const target of targets) assert.equal(fs.readFileSync(target, 'utf8'), `${path.basename(target)} must stay\n`);
+  assert.equal(fs.existsSync(nowhere), false);
+  assert.ok(fs.lstatSync(path.join(workDir, 'hashes.json')).isFile(), 'the link was not replaced by the library');
+  assert.equal(fs.readFileSync(path.join(workDir, 'hashes.json'), 'utf8'), fs.readFileSync(path.join(examples, 'hashes.json'), 'utf8'));
 });
 
 test('a working folder that is not an existing folder rejects, naming it', async () => {
@@ -347,7 +447,6 @@ test('supportedSizes lists the rows of the scanner\'s layout table', () => {
   assert.equal(supportedSizes()[0].width, 1366, 'each call gives a fresh list');
 });
 
-const examples = path.join(__dirname, '..', '..', 'examples', 'scanner');
 const libraryTool = { executable: nativeBuildProgram('pickscope-hashes') };
 
 test('checkLibrary reports the faults, warnings and summary of pickscope-hashes check', async () => {
