@@ -1,6 +1,9 @@
 // Runs the platform's draft-screen scanner (pickscope), window probe
 // (framespot) and library tool (pickscope-hashes) as child processes and
-// reads what they print.
+// reads what they print. A program still running when the host exits
+// (process.exit, an uncaught exception, or SIGINT, SIGTERM or SIGHUP when the
+// host has no listener of its own for it) is killed, and the temporary
+// folders made for it are removed.
 
 /** How far a slot's recognition can be trusted. */
 export type Verdict =

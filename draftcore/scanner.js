@@ -7,7 +7,7 @@
 // folder or the hash library cannot be used, an option is not one, or the
 // host aborts the call.
 const fs = require('node:fs/promises');
-const { constants: fileFlags } = require('node:fs');
+const { constants: fileFlags, rmSync } = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { randomBytes } = require('node:crypto');
@@ -49,6 +49,60 @@ function abortError(signal) {
     { name: 'AbortError', code: 'ABORT_ERR' });
 }
 
+// What runs for the host now, and what its exit must end: the programs are
+// killed and then the temporary folders and files made for them removed,
+// synchronously, since an 'exit' listener can do nothing else.
+const live = { programs: new Set(), paths: new Set() };
+// The signals by which Node.js ends a process that has no listener for them.
+// On Windows the system ends the process itself (Ctrl+C, a closed console),
+// which a listener could only imitate with another exit status.
+const endingSignals = process.platform === 'win32' ? [] : ['SIGINT', 'SIGTERM', 'SIGHUP'];
+
+function endAll() {
+  for (const child of live.programs) child.kill('SIGKILL');
+  for (const where of live.paths) {
+    try {
+      rmSync(where, { recursive: true, force: true, maxRetries: 5 });
+    } catch {
+      // Left to the system's cleaning of temporary files.
+    }
+  }
+  live.programs.clear();
+  live.paths.clear();
+}
+
+// A listener takes away the signal's default, the end of the process. So,
+// when the host has none of its own (ours comes first, so that the count
+// still holds the host's once-listeners), ours ends what runs and raises the
+// signal again without itself: the process ends by it as it would have.
+// When the host listens, it decides, and ends what runs when it exits.
+function endBySignal(signal) {
+  if (process.listenerCount(signal) > 1) return;
+  endAll();
+  unhook();
+  process.kill(process.pid, signal);
+}
+
+function hook() {
+  process.on('exit', endAll);
+  for (const signal of endingSignals) process.prependListener(signal, endBySignal);
+}
+
+function unhook() {
+  process.off('exit', endAll);
+  for (const signal of endingSignals) process.off(signal, endBySignal);
+}
+
+// The listeners are there only while something runs.
+const liveCount = () => live.programs.size + live.paths.size;
+function hold(set, item) {
+  if (liveCount() === 0) hook();
+  set.add(item);
+}
+function release(set, item) {
+  if (set.delete(item) && liveCount() === 0) unhook();
+}
+
 function programFor(name, options) {
   const file = options.executable || programPath(name);
   if (!file) throw new Error(`draftcore has no ${name} program for ${process.platform}-${process.arch}`);
@@ -65,6 +119,7 @@ function run(file, args, { cwd, timeoutMs, signal }) {
       return;
     }
     const child = spawn(file, args, { cwd, stdio: ['ignore', 'pipe', 'pipe'], windowsHide: true });
+    hold(live.programs, child);
     const stdout = [];
     const stderr = [];
     // Whether the kill for the time limit reached the program: one that ended
@@ -79,6 +134,7 @@ function run(file, args, { cwd, timeoutMs, signal }) {
     const settled = () => {
       clearTimeout(timer);
       signal?.removeEventListener('abort', abort);
+      release(live.programs, child);
     };
     child.stdout.on('data', (chunk) => stdout.push(chunk));
     child.stderr.on('data', (chunk) => stderr.push(chunk));
@@ -213,11 +269,19 @@ async function usableFolder(folder) {
   }
 }
 
-const makeWorkDir = () => fs.mkdtemp(path.join(os.tmpdir(), 'draftcore-scan-'));
+async function makeWorkDir() {
+  const folder = await fs.mkdtemp(path.join(os.tmpdir(), 'draftcore-scan-'));
+  hold(live.paths, folder);
+  return folder;
+}
+
 // A folder Windows still holds (a virus scanner reading the new pictures) is
 // tried again, then left to the system's cleaning of temporary files: the
 // scan's outcome must not be lost for it.
-const removeWorkDir = (folder) => fs.rm(folder, { recursive: true, force: true, maxRetries: 5 }).catch(() => {});
+async function removeWorkDir(folder) {
+  await fs.rm(folder, { recursive: true, force: true, maxRetries: 5 }).catch(() => {});
+  release(live.paths, folder);
+}
 
 function libraryError(file, why, code, cause) {
   return Object.assign(new Error(`the hash library ${file} cannot be copied into the working folder: ${why}`, { cause }),
@@ -288,6 +352,7 @@ async function copyLibrary(file, workDir, deadline, signal) {
   const { input, size } = await openLibrary(file);
   let output;
   let renamed = false;
+  hold(live.paths, temporary);
   try {
     // 'wx': made here, never a file or link that stood there.
     output = await fs.open(temporary, 'wx');
@@ -313,6 +378,7 @@ async function copyLibrary(file, workDir, deadline, signal) {
   } finally {
     await Promise.all([input.close(), output?.close()]);
     if (!renamed) await fs.unlink(temporary).catch(() => {});
+    release(live.paths, temporary);
   }
 }
 

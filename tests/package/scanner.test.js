@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const util = require('node:util');
-const { spawnSync } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
 const {
   scanDraft, watchDraft, findWindow, supportedSizes, checkLibrary, buildLibrary, programPath,
 } = require('../../draftcore/scanner');
@@ -333,6 +333,50 @@ test('links planted in the working folder are replaced or refused, never written
   assert.equal(fs.existsSync(nowhere), false);
   assert.ok(fs.lstatSync(path.join(workDir, 'hashes.json')).isFile(), 'the link was not replaced by the library');
   assert.equal(fs.readFileSync(path.join(workDir, 'hashes.json'), 'utf8'), fs.readFileSync(path.join(examples, 'hashes.json'), 'utf8'));
+});
+
+// Whether the process PID runs (a zombie has ended).
+function running(pid) {
+  try {
+    return !/^\d+ \(.*\) Z /.test(fs.readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
+  }
+}
+
+async function ended(pid) {
+  for (let tries = 0; tries < 100 && running(pid); tries += 1) await new Promise((r) => setTimeout(r, 20));
+  return !running(pid);
+}
+
+test('a host that exits mid-scan leaves no program running and no temporary folder', async () => {
+  const cases = [
+    ['exits', { code: 0 }],
+    ['watch', { code: 0 }],
+    ['throws', { code: 1 }],
+    // Ended by the signal, as without a scan.
+    ['SIGTERM', { signal: 'SIGTERM' }],
+    ['SIGINT', { signal: 'SIGINT' }],
+    ['SIGHUP', { signal: 'SIGHUP' }],
+    // A host that handles the signal goes on, its scan too, until it exits.
+    ['listens', { code: 7, stdout: 'still scanning\n' }],
+    // A working folder of the host's is kept.
+    ['exits', { code: 0 }, fs.mkdtempSync(path.join(folder, 'hosts-own-'))],
+  ];
+  for (const [how, expected, workDir = ''] of cases) {
+    const temporary = fs.mkdtempSync(path.join(folder, 'tmp-'));
+    const host = spawn(process.execPath, [path.join(__dirname, '..', 'lib', 'exiting-host.js'),
+      require.resolve('../../draftcore/scanner'), how, temporary, path.join(examples, 'hashes.json'), workDir]);
+    let stdout = '';
+    host.stdout.on('data', (chunk) => { stdout += chunk; });
+    host.stderr.resume();
+    const [code, signal] = await new Promise((resolve) => host.on('close', (...end) => resolve(end)));
+    const what = `${how} ${workDir}`;
+    assert.deepEqual({ code, signal, stdout }, { code: null, signal: null, stdout: '', ...expected }, what);
+    assert.ok(await ended(Number(fs.readFileSync(path.join(temporary, 'program.pid'), 'utf8'))), `${what}: the program still runs`);
+    assert.deepEqual(fs.readdirSync(temporary), ['program.pid'], `${what}: left behind`);
+    if (workDir) assert.ok(fs.existsSync(path.join(workDir, 'hashes.json')), 'the host\'s folder was removed');
+  }
 });
 
 test('a working folder that is not an existing folder rejects, naming it', async () => {
