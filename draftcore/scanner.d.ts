@@ -164,15 +164,17 @@ export interface WatchOptions extends ScanOptions {
 }
 
 /**
- * Scans the draft screen. Rejects only when the program cannot be found or
- * started, `workDir` is not an existing folder (the error names it),
- * `hashes` cannot be copied into the working folder (the error names it:
- * code ENOENT when it does not exist, ERR_NOT_REGULAR_FILE for a directory,
- * a FIFO or a device, ERR_FS_FILE_TOO_LARGE beyond 1 GiB), an option is not
- * one, or `signal` aborts the scan (an AbortError; the program is killed).
+ * Scans the draft screen. Options left out or null count as none. Rejects
+ * only when the program cannot be found or started, `workDir` is not an
+ * existing folder (the error names it), `hashes` cannot be copied into the
+ * working folder (the error names it: code ENOENT when it does not exist,
+ * ERR_NOT_REGULAR_FILE for a directory, a FIFO or a device,
+ * ERR_FS_FILE_TOO_LARGE beyond 1 GiB), an option is not one (a TypeError
+ * for options that are not an object), or `signal` aborts the scan (an
+ * AbortError; the program is killed).
  */
 export function scanDraft(options: ScanOptions & { details: true }): Promise<DetailedScanResult>;
-export function scanDraft(options?: ScanOptions): Promise<ScanResult>;
+export function scanDraft(options?: ScanOptions | null): Promise<ScanResult>;
 
 /**
  * Scans the draft screen over and over and yields a result whenever it
@@ -184,14 +186,15 @@ export function scanDraft(options?: ScanOptions): Promise<ScanResult>;
  * scanDraft does.
  */
 export function watchDraft(options: WatchOptions & { details: true }): AsyncGenerator<DetailedScanResult, void, undefined>;
-export function watchDraft(options?: WatchOptions): AsyncGenerator<ScanResult, void, undefined>;
+export function watchDraft(options?: WatchOptions | null): AsyncGenerator<ScanResult, void, undefined>;
 
 /**
  * Finds the window with this title (compared exactly on X11; Windows ignores
- * case). Rejects only when the program cannot be found or started,
- * `timeoutMs` is not a time limit, or `signal` aborts the call.
+ * case). Rejects only when the program cannot be found or started, the title
+ * is not a string or the options not an object (a TypeError), `timeoutMs` is
+ * not a time limit, or `signal` aborts the call.
  */
-export function findWindow(title: string, options?: RunOptions): Promise<FindWindowResult>;
+export function findWindow(title: string, options?: RunOptions | null): Promise<FindWindowResult>;
 
 /** A window size in pixels. */
 export interface WindowSize {
@@ -217,7 +220,7 @@ export interface LibraryChecked {
   summary: string;
 }
 /** Checks a hash library with the package's pickscope-hashes. */
-export function checkLibrary(file: string, options?: RunOptions): Promise<LibraryChecked | ProgramFailed>;
+export function checkLibrary(file: string, options?: RunOptions | null): Promise<LibraryChecked | ProgramFailed>;
 
 /** What `pickscope-hashes build` made. */
 export interface LibraryBuilt {
@@ -235,7 +238,7 @@ export interface LibraryBuilt {
  * the same hero). Writes nothing when a picture cannot be read: the result is
  * then `failed`, with the reason in its diagnostic.
  */
-export function buildLibrary(folder: string, outFile: string, options?: RunOptions): Promise<LibraryBuilt | ProgramFailed>;
+export function buildLibrary(folder: string, outFile: string, options?: RunOptions | null): Promise<LibraryBuilt | ProgramFailed>;
 
 /** The path of the platform's program, or null when this platform has none. */
 export function programPath(name: 'pickscope' | 'framespot' | 'pickscope-hashes'): string | null;

@@ -27,6 +27,13 @@ const copyChunkBytes = 2 ** 20;
 const layoutSizes = ['1366x768', '1536x864', '1600x900', '1600x1024', '1680x1050', '1834x786', '1920x1080',
   '1920x1200', '1920x1440', '2560x1080', '2560x1440', '3840x1080', '3840x2160', '5120x1440'];
 
+// OPTIONS as given, {} when left out or null; anything else is refused.
+function optionsOf(options, caller) {
+  if (options === undefined || options === null) return {};
+  if (typeof options !== 'object') throw new TypeError(`${caller} takes its options as an object, not ${typeof options}`);
+  return options;
+}
+
 // The time limit of OPTIONS in milliseconds; Infinity for none (a limit
 // beyond the longest timer, almost 25 days, is none).
 function timeLimit(options) {
@@ -405,11 +412,12 @@ async function scanIn(workDir, { file, timeoutMs, signal, details, hashes }) {
   return outcome(ran, (output) => readScan(output, details));
 }
 
-async function scanDraft(options = {}) {
-  const settings = scanSettings(options);
-  if (options.workDir) {
-    await usableFolder(options.workDir);
-    return scanIn(options.workDir, settings);
+async function scanDraft(options) {
+  const given = optionsOf(options, 'scanDraft');
+  const settings = scanSettings(given);
+  if (given.workDir) {
+    await usableFolder(given.workDir);
+    return scanIn(given.workDir, settings);
   }
   const workDir = await makeWorkDir();
   try {
@@ -447,16 +455,17 @@ function pause(ms, signal) {
   });
 }
 
-async function* watchDraft(options = {}) {
-  const intervalMs = options.intervalMs ?? defaultIntervalMs;
+async function* watchDraft(options) {
+  const given = optionsOf(options, 'watchDraft');
+  const intervalMs = given.intervalMs ?? defaultIntervalMs;
   if (typeof intervalMs !== 'number' || !(intervalMs >= 0 && intervalMs <= longestTimerMs)) {
     throw new RangeError(`intervalMs must be a number of milliseconds from 0 to ${longestTimerMs}: ${intervalMs}`);
   }
-  const settings = scanSettings(options);
+  const settings = scanSettings(given);
   const { signal } = settings;
   if (signal?.aborted) return;
-  if (options.workDir) await usableFolder(options.workDir);
-  const workDir = options.workDir || await makeWorkDir();
+  if (given.workDir) await usableFolder(given.workDir);
+  const workDir = given.workDir || await makeWorkDir();
   try {
     let last;
     while (!signal?.aborted) {
@@ -476,13 +485,15 @@ async function* watchDraft(options = {}) {
       await pause(intervalMs - (Date.now() - started), signal);
     }
   } finally {
-    if (!options.workDir) await removeWorkDir(workDir);
+    if (!given.workDir) await removeWorkDir(workDir);
   }
 }
 
-async function findWindow(title, options = {}) {
-  const file = programFor('framespot', options);
-  const ran = await run(file, [title], { timeoutMs: timeLimit(options), signal: abortSignal(options) });
+async function findWindow(title, options) {
+  if (typeof title !== 'string') throw new TypeError(`findWindow takes the window's title as a string, not ${typeof title}`);
+  const given = optionsOf(options, 'findWindow');
+  const file = programFor('framespot', given);
+  const ran = await run(file, [title], { timeoutMs: timeLimit(given), signal: abortSignal(given) });
   return outcome(ran, readProbe);
 }
 
@@ -493,15 +504,17 @@ function supportedSizes() {
   });
 }
 
-// Runs pickscope-hashes with ARGS; it fails with 1 (a file, a fault) or 2.
-function runLibraryTool(args, options) {
-  const file = programFor('pickscope-hashes', options);
-  return run(file, args, { timeoutMs: timeLimit(options), signal: abortSignal(options) });
+// Runs pickscope-hashes with ARGS for CALLER; it fails with 1 (a file, a
+// fault) or 2.
+function runLibraryTool(args, options, caller) {
+  const given = optionsOf(options, caller);
+  const file = programFor('pickscope-hashes', given);
+  return run(file, args, { timeoutMs: timeLimit(given), signal: abortSignal(given) });
 }
 const libraryToolFailures = [1, 2];
 
-async function checkLibrary(file, options = {}) {
-  const ran = await runLibraryTool(['check', path.resolve(file)], options);
+async function checkLibrary(file, options) {
+  const ran = await runLibraryTool(['check', path.resolve(file)], options, 'checkLibrary');
   const lines = ran.output.split('\n');
   const summary = /^summary: (.*)$/.exec(lines.at(-2) ?? '');
   if (ran.timedOut || ![0, 1].includes(ran.status) || lines.at(-1) !== '' || !summary) {
@@ -511,9 +524,9 @@ async function checkLibrary(file, options = {}) {
   return { kind: 'checked', sound: ran.status === 0, faults: texts('fault: '), warnings: texts('warning: '), summary: summary[1] };
 }
 
-async function buildLibrary(folder, outFile, options = {}) {
+async function buildLibrary(folder, outFile, options) {
   const written = path.resolve(outFile);
-  const ran = await runLibraryTool(['build', path.resolve(folder), '-o', written], options);
+  const ran = await runLibraryTool(['build', path.resolve(folder), '-o', written], options, 'buildLibrary');
   const entries = /^wrote (\d+) entries to /m.exec(ran.diagnostic);
   if (ran.timedOut || ran.status !== 0 || !entries) return failed(ran, libraryToolFailures);
   const skipped = [...ran.diagnostic.matchAll(/^pickscope-hashes: (.*): ([^:\n]*); skipped$/gm)]

@@ -481,6 +481,30 @@ test('a time limit beyond the longest timer is no limit; one that is not a time 
   }
 });
 
+test('options left out or null count as none; options or a title of another type are refused', async () => {
+  const library = path.join(examples, 'hashes.json');
+  for (const options of [undefined, null]) {
+    assert.equal((await checkLibrary(library, options)).sound, true, String(options));
+    assert.equal(typeof (await scanDraft(options)).kind, 'string', String(options));
+    const watch = watchDraft(options);
+    assert.equal(typeof (await watch.next()).value.kind, 'string', String(options));
+    await watch.return();
+  }
+  const scanner = printing('[1,2,3,4]\n');
+  for (const options of [5, 'fast', true, () => {}]) {
+    const refused = { name: 'TypeError', message: new RegExp(`takes its options as an object, not ${typeof options}$`) };
+    await assert.rejects(scanDraft(options), refused);
+    await assert.rejects(watchDraft(options).next(), refused);
+    await assert.rejects(findWindow('x', options), refused);
+    await assert.rejects(checkLibrary(library, options), refused);
+    await assert.rejects(buildLibrary(folder, path.join(folder, 'x.json'), options), refused);
+  }
+  for (const title of [undefined, null, 5]) {
+    await assert.rejects(findWindow(title, { executable: scanner }),
+      { name: 'TypeError', message: `findWindow takes the window's title as a string, not ${typeof title}` });
+  }
+});
+
 test('supportedSizes lists the rows of the scanner\'s layout table', () => {
   const tool = path.join(__dirname, '..', '..', 'build', 'native', 'tools', 'pickscope-scan');
   const listed = spawnSync(tool, ['--sizes'], { encoding: 'utf8' });
