@@ -328,13 +328,43 @@ async function openLibrary(file) {
   }
 }
 
+// Whether TARGET is a regular file (not a link) holding the SIZE bytes of
+// the open library INPUT already (false when DEADLINE passes first): it is
+// then left as it is, so that scans sharing the folder, and a watch, do not
+// replace it under each other's readers.
+async function holdsSame(target, input, size, deadline) {
+  let held;
+  try {
+    if (!(await fs.lstat(target)).isFile()) return false;
+    held = await fs.open(target, fileFlags.O_RDONLY | (fileFlags.O_NONBLOCK ?? 0) | (fileFlags.O_NOFOLLOW ?? 0));
+    const stats = await held.stat();
+    if (!stats.isFile() || stats.size !== size) return false;
+    const chunk = Math.min(copyChunkBytes, size + 1);
+    const [ours, theirs] = [Buffer.allocUnsafe(chunk), Buffer.allocUnsafe(chunk)];
+    for (let compared = 0; Date.now() < deadline;) {
+      const [{ bytesRead }, { bytesRead: heldRead }] =
+        await Promise.all([input.read(ours, 0, chunk, compared), held.read(theirs, 0, chunk, compared)]);
+      if (bytesRead !== heldRead || !ours.subarray(0, bytesRead).equals(theirs.subarray(0, bytesRead))) return false;
+      if (bytesRead === 0) return true;
+      compared += bytesRead;
+    }
+    return false;
+  } catch {
+    return false;  // no file there, or one that cannot be read: it is replaced
+  } finally {
+    await held?.close();
+  }
+}
+
 // Windows refuses to replace a file that another program holds open
 // (pickscope reading it, a virus scanner): tried again for a while.
-const renameRetryMs = 5000;
+const renameRetryMs = 30000;
 const busyCodes = ['EPERM', 'EACCES', 'EBUSY'];
 
-// Renames FROM to TO; false when DEADLINE passes first.
-async function replace(from, to, deadline, signal) {
+// Renames FROM over TO; true once done, or once HOLDS_ALREADY() finds that
+// TO holds what FROM would bring (another scan put it there meanwhile);
+// false when DEADLINE passes first.
+async function replace(from, to, deadline, signal, holdsAlready) {
   const giveUp = Date.now() + renameRetryMs;
   for (let wait = 1; ; wait = Math.min(2 * wait, 100)) {
     try {
@@ -343,24 +373,26 @@ async function replace(from, to, deadline, signal) {
     } catch (error) {
       if (process.platform !== 'win32' || !busyCodes.includes(error.code) || Date.now() > giveUp) throw error;
     }
+    if (await holdsAlready()) return true;
     if (Date.now() + wait >= deadline) return false;
     await pause(wait, signal);
     if (signal?.aborted) throw abortError(signal);
   }
 }
 
-// Copies the hash library FILE into WORKDIR as hashes.json: written under a
-// name of its own and renamed into place, so that a run reading hashes.json
-// meanwhile sees the old file or the new one, never one being written, and
-// a link standing there is replaced, never followed. Resolves false when
-// DEADLINE passes first.
+// Copies the hash library FILE into WORKDIR as hashes.json, unless it holds
+// the same bytes already: written under a name of its own and renamed into
+// place, so that a run reading hashes.json meanwhile sees the old file or
+// the new one, never one being written, and a link standing there is
+// replaced, never followed. Resolves false when DEADLINE passes first.
 async function copyLibrary(file, workDir, deadline, signal) {
+  const target = path.join(workDir, 'hashes.json');
   const temporary = path.join(workDir, `hashes.json.${randomBytes(6).toString('hex')}.tmp`);
   const { input, size } = await openLibrary(file);
   let output;
-  let renamed = false;
   hold(live.paths, temporary);
   try {
+    if (await holdsSame(target, input, size, deadline)) return true;
     // 'wx': made here, never a file or link that stood there.
     output = await fs.open(temporary, 'wx');
     const buffer = Buffer.allocUnsafe(Math.min(copyChunkBytes, size + 1));
@@ -377,14 +409,13 @@ async function copyLibrary(file, workDir, deadline, signal) {
     }
     await output.close();
     output = undefined;
-    renamed = await replace(temporary, path.join(workDir, 'hashes.json'), deadline, signal);
-    return renamed;
+    return await replace(temporary, target, deadline, signal, () => holdsSame(target, input, size, deadline));
   } catch (error) {
     // A failure of the system's (it names its call) is named as the copy's.
     throw error.syscall ? libraryError(file, error.message, error.code, error) : error;
   } finally {
     await Promise.all([input.close(), output?.close()]);
-    if (!renamed) await fs.unlink(temporary).catch(() => {});
+    await fs.unlink(temporary).catch(() => {});  // gone once renamed
     release(live.paths, temporary);
   }
 }

@@ -14,6 +14,7 @@ const {
   scanDraft, watchDraft, findWindow, supportedSizes, checkLibrary, buildLibrary, programPath,
 } = require('../../draftcore/scanner');
 const { nativeBuildProgram } = require('../../draftcore/locate');
+const { scanTogether } = require('../lib/shared-folder');
 
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'draftcore-scanner-test-'));
 test.after(() => fs.rmSync(folder, { recursive: true, force: true }));
@@ -302,14 +303,19 @@ test('scans that share a working folder each read a whole library', async () => 
   fs.writeFileSync(library, JSON.stringify(entries));
   const scanner = storedScan();
   const workDir = fs.mkdtempSync(path.join(folder, 'shared-'));
-  const scans = await Promise.all(Array.from({ length: 8 }, async () => {
-    const done = [];
-    for (let i = 0; i < 10; i += 1) done.push(await scanDraft({ executable: scanner, workDir, hashes: library }));
-    return done;
-  }));
-  const wrong = scans.flat().filter((scan) => scan.kind !== 'heroes' || !util.isDeepStrictEqual(scan.heroes, storedHeroes()));
+  const scans = await scanTogether(scanDraft, { executable: scanner, workDir, hashes: library }, 8, 10);
+  const wrong = scans.filter((scan) => scan.kind !== 'heroes' || !util.isDeepStrictEqual(scan.heroes, storedHeroes()));
   assert.deepEqual(wrong, []);
   assert.deepEqual(fs.readdirSync(workDir).filter((name) => !name.endsWith('.png')), ['hashes.json'], 'a copy was left behind');
+
+  // A library the folder holds already is left as it is; another replaces it.
+  const copied = path.join(workDir, 'hashes.json');
+  const { ino } = fs.statSync(copied);
+  await scanDraft({ executable: scanner, workDir, hashes: library });
+  assert.equal(fs.statSync(copied).ino, ino, 'the same library was written again');
+  fs.appendFileSync(library, '\n');
+  assert.deepEqual(await scanDraft({ executable: scanner, workDir, hashes: library }), { kind: 'heroes', heroes: storedHeroes() });
+  assert.ok(fs.readFileSync(copied).equals(fs.readFileSync(library)), 'another library was not copied');
   fs.rmSync(library);
 });
 
@@ -333,6 +339,13 @@ test('links planted in the working folder are replaced or refused, never written
   assert.equal(fs.existsSync(nowhere), false);
   assert.ok(fs.lstatSync(path.join(workDir, 'hashes.json')).isFile(), 'the link was not replaced by the library');
   assert.equal(fs.readFileSync(path.join(workDir, 'hashes.json'), 'utf8'), fs.readFileSync(path.join(examples, 'hashes.json'), 'utf8'));
+
+  // Even a link to the same library is replaced: what it names may change.
+  fs.rmSync(path.join(workDir, 'hashes.json'));
+  fs.copyFileSync(path.join(examples, 'hashes.json'), targets[0]);
+  fs.symlinkSync(targets[0], path.join(workDir, 'hashes.json'));
+  await scanDraft({ executable: storedScan(), workDir, hashes: path.join(examples, 'hashes.json') });
+  assert.ok(fs.lstatSync(path.join(workDir, 'hashes.json')).isFile(), 'a link to the same library was kept');
 });
 
 // Whether the process PID runs (a zombie has ended).
