@@ -145,10 +145,10 @@ export interface ScanOptions extends RunOptions {
   workDir?: string;
   /**
    * A hash library to copy into the working folder as hashes.json before the
-   * run: a regular file of at most 1 GiB (what pickscope reads). It is written
-   * under a name of its own and renamed into place, so that scans sharing the
-   * folder read a whole library, and a link standing there is replaced, never
-   * followed.
+   * run (unless a file of the same bytes is there already): a regular file of
+   * at most 1 GiB (what pickscope reads). It is written under a name of its
+   * own and renamed into place, so that scans sharing the folder read a whole
+   * library, and a link standing there is replaced, never followed.
    */
   hashes?: string;
   /** Also report each slot's match and verdict (pickscope --details). */
