@@ -1,6 +1,9 @@
 // Runs the platform's draft-screen scanner (pickscope), window probe
 // (framespot) and library tool (pickscope-hashes) as child processes and
-// reads what they print.
+// reads what they print. A program still running when the host exits
+// (process.exit, an uncaught exception, or SIGINT, SIGTERM or SIGHUP when the
+// host has no listener of its own for it) is killed, and the temporary
+// folders made for it are removed.
 
 /** How far a slot's recognition can be trusted. */
 export type Verdict =
@@ -86,7 +89,9 @@ export interface ProgramFailed {
   /** The exit status; null when the program was ended by a signal. */
   status: number | null;
   signal: string | null;
-  /** True when the time limit ended the program. */
+  /** True when the time limit ended the program, or the copy of `hashes`
+   *  before it was started (status and signal are then null and the
+   *  diagnostic says so). */
   timedOut: boolean;
   /** The program's standard error (its diagnostic), trimmed. */
   diagnostic: string;
@@ -120,8 +125,9 @@ export type FindWindowResult = WindowFound | WindowMissing | WindowDimensionsFai
 
 export interface RunOptions {
   /**
-   * Time limit in milliseconds, 0 or more; the program is killed when it is
-   * reached. Infinity (or anything beyond about 24.8 days) for none. Default 30000.
+   * Time limit in milliseconds, 0 or more, of the whole call (a scan's copy
+   * of `hashes` included); the program is killed when it is reached.
+   * Infinity (or anything beyond about 24.8 days) for none. Default 30000.
    */
   timeoutMs?: number;
   /** The program to run instead of the one found for this platform. */
@@ -137,7 +143,13 @@ export interface ScanOptions extends RunOptions {
    * executable. Default: a fresh temporary folder, removed after the run.
    */
   workDir?: string;
-  /** A hash library to copy into the working folder as hashes.json before the run. */
+  /**
+   * A hash library to copy into the working folder as hashes.json before the
+   * run (unless a file of the same bytes is there already): a regular file of
+   * at most 1 GiB (what pickscope reads). It is written under a name of its
+   * own and renamed into place, so that scans sharing the folder read a whole
+   * library, and a link standing there is replaced, never followed.
+   */
   hashes?: string;
   /** Also report each slot's match and verdict (pickscope --details). */
   details?: boolean;
@@ -152,13 +164,17 @@ export interface WatchOptions extends ScanOptions {
 }
 
 /**
- * Scans the draft screen. Rejects only when the program cannot be found or
- * started, `workDir` is not an existing folder (the error names it),
- * `hashes` cannot be copied into the working folder, an option is not one,
- * or `signal` aborts the scan (an AbortError; the program is killed).
+ * Scans the draft screen. Options left out or null count as none. Rejects
+ * only when the program cannot be found or started, `workDir` is not an
+ * existing folder (the error names it), `hashes` cannot be copied into the
+ * working folder (the error names it: code ENOENT when it does not exist,
+ * ERR_NOT_REGULAR_FILE for a directory, a FIFO or a device,
+ * ERR_FS_FILE_TOO_LARGE beyond 1 GiB), an option is not one (a TypeError
+ * for options that are not an object), or `signal` aborts the scan (an
+ * AbortError; the program is killed).
  */
 export function scanDraft(options: ScanOptions & { details: true }): Promise<DetailedScanResult>;
-export function scanDraft(options?: ScanOptions): Promise<ScanResult>;
+export function scanDraft(options?: ScanOptions | null): Promise<ScanResult>;
 
 /**
  * Scans the draft screen over and over and yields a result whenever it
@@ -170,14 +186,15 @@ export function scanDraft(options?: ScanOptions): Promise<ScanResult>;
  * scanDraft does.
  */
 export function watchDraft(options: WatchOptions & { details: true }): AsyncGenerator<DetailedScanResult, void, undefined>;
-export function watchDraft(options?: WatchOptions): AsyncGenerator<ScanResult, void, undefined>;
+export function watchDraft(options?: WatchOptions | null): AsyncGenerator<ScanResult, void, undefined>;
 
 /**
  * Finds the window with this title (compared exactly on X11; Windows ignores
- * case). Rejects only when the program cannot be found or started,
- * `timeoutMs` is not a time limit, or `signal` aborts the call.
+ * case). Rejects only when the program cannot be found or started, the title
+ * is not a string or the options not an object (a TypeError), `timeoutMs` is
+ * not a time limit, or `signal` aborts the call.
  */
-export function findWindow(title: string, options?: RunOptions): Promise<FindWindowResult>;
+export function findWindow(title: string, options?: RunOptions | null): Promise<FindWindowResult>;
 
 /** A window size in pixels. */
 export interface WindowSize {
@@ -203,7 +220,7 @@ export interface LibraryChecked {
   summary: string;
 }
 /** Checks a hash library with the package's pickscope-hashes. */
-export function checkLibrary(file: string, options?: RunOptions): Promise<LibraryChecked | ProgramFailed>;
+export function checkLibrary(file: string, options?: RunOptions | null): Promise<LibraryChecked | ProgramFailed>;
 
 /** What `pickscope-hashes build` made. */
 export interface LibraryBuilt {
@@ -221,7 +238,7 @@ export interface LibraryBuilt {
  * the same hero). Writes nothing when a picture cannot be read: the result is
  * then `failed`, with the reason in its diagnostic.
  */
-export function buildLibrary(folder: string, outFile: string, options?: RunOptions): Promise<LibraryBuilt | ProgramFailed>;
+export function buildLibrary(folder: string, outFile: string, options?: RunOptions | null): Promise<LibraryBuilt | ProgramFailed>;
 
 /** The path of the platform's program, or null when this platform has none. */
 export function programPath(name: 'pickscope' | 'framespot' | 'pickscope-hashes'): string | null;

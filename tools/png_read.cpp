@@ -7,10 +7,26 @@
 
 #include "file_io.h"
 
+namespace {
+
+// stb_image's allocations, held to kMaxDecodeBlock each (it reports a refused
+// one as "outofmem").
+void* bounded_malloc(std::size_t size) {
+  return size <= pickscope::kMaxDecodeBlock ? std::malloc(size) : nullptr;
+}
+void* bounded_realloc(void* block, std::size_t size) {
+  return size <= pickscope::kMaxDecodeBlock ? std::realloc(block, size) : nullptr;
+}
+
+}  // namespace
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+#define STBI_MALLOC(size) bounded_malloc(size)
+#define STBI_REALLOC(block, size) bounded_realloc(block, size)
+#define STBI_FREE(block) std::free(block)
 #include <stb_image.h>
 
 namespace pickscope {
@@ -45,7 +61,12 @@ std::optional<Image> decode_png(std::string_view bytes, std::string& error) {
                             &height, &channels, 4),
       &std::free);
   if (!pixels) {
-    error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
+    const std::string reason = stbi_failure_reason();
+    error = "not a readable PNG (" +
+            (reason == "outofmem" ? "it would take more memory than a picture of at most " + std::to_string(kMaxPngSide) +
+                                        "\u00D7" + std::to_string(kMaxPngSide) + " pixels needs, or memory ran out"
+                                  : reason) +
+            ")";
     return std::nullopt;
   }
   const std::size_t size = std::size_t(width) * std::size_t(height) * 4;

@@ -71,8 +71,12 @@ std::optional<NativeHandle> open_for_reading(const std::filesystem::path& path, 
   return reinterpret_cast<NativeHandle>(handle);
 }
 
+// Another scan sharing the working folder may be writing the same file: both
+// go ahead, as on Linux, and the file shows the last one's picture, rather
+// than one of them failing its scan with a sharing violation.
 HANDLE create_for_writing(const std::filesystem::path& path, DWORD flags) {
-  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, flags, nullptr);
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, flags,
+                     nullptr);
 }
 
 // Opens the path itself rather than what a link there names: a symbolic link,

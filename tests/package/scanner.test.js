@@ -8,11 +8,13 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { spawnSync } = require('node:child_process');
+const util = require('node:util');
+const { spawn, spawnSync } = require('node:child_process');
 const {
   scanDraft, watchDraft, findWindow, supportedSizes, checkLibrary, buildLibrary, programPath,
 } = require('../../draftcore/scanner');
 const { nativeBuildProgram } = require('../../draftcore/locate');
+const { scanTogether } = require('../lib/shared-folder');
 
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'draftcore-scanner-test-'));
 test.after(() => fs.rmSync(folder, { recursive: true, force: true }));
@@ -28,6 +30,13 @@ function program(script) {
 const quoted = (text) => `'${text.replace(/'/g, "'\\''")}'`;
 const printing = (stdout, stderr = '', status = 0) =>
   program(`printf '%s' ${quoted(stdout)}; printf '%s' ${quoted(stderr)} >&2; exit ${status}`);
+
+// A program that scans a stored capture as pickscope scans the screen, with
+// the library in its working folder, writing the same files.
+const examples = path.join(__dirname, '..', '..', 'examples', 'scanner');
+const storedScan = () => program(`exec '${path.join(__dirname, '..', '..', 'build', 'native', 'tools', 'pickscope-scan')}' ` +
+  `'${path.join(examples, 'captures', '1920x1080.png')}' 1920x1080`);
+const storedHeroes = () => JSON.parse(fs.readFileSync(path.join(examples, 'captures', '1920x1080.expected'), 'utf8'));
 
 const tenNames = ["Nature's", 'Lina', 'Say "hi"', 'back\\slash', 'Ñandú', 'tab\there', '', 'x-2', 'Lion', 'Zeus'];
 
@@ -192,6 +201,10 @@ test('an aborted signal kills the program and rejects the call', async () => {
   const marking = program(`touch '${marker}'; echo windowNotFound`);
   await assert.rejects(scanDraft({ executable: marking, signal: AbortSignal.abort() }), { name: 'AbortError' });
   await assert.rejects(findWindow('x', { executable: marking, signal: AbortSignal.abort() }), { name: 'AbortError' });
+  const workDir = fs.mkdtempSync(path.join(folder, 'aborted-'));
+  await assert.rejects(scanDraft({ executable: marking, workDir, hashes: path.join(examples, 'hashes.json'), signal: AbortSignal.abort() }),
+    { name: 'AbortError' });
+  assert.deepEqual(fs.readdirSync(workDir), [], 'the library was copied, or its copy left behind');
   assert.equal(fs.existsSync(marker), false);
   await assert.rejects(scanDraft({ executable: marking, signal: {} }), TypeError);
 });
@@ -233,6 +246,150 @@ test('a program that cannot be started, or a library that cannot be copied, reje
   const scanner = printing(`${JSON.stringify(tenNames)}\n`);
   await assert.rejects(scanDraft({ executable: scanner, hashes: path.join(folder, 'no-such-library.json') }),
                        { code: 'ENOENT' });
+});
+
+test('a hash library that is not a regular file is refused at once, without waiting for a writer', async () => {
+  const scanner = printing(`${JSON.stringify(tenNames)}\n`);
+  const fifo = path.join(folder, 'library-fifo');
+  spawnSync('mkfifo', [fifo]);
+  const linkToFifo = path.join(folder, 'library-link');
+  fs.symlinkSync(fifo, linkToFifo);
+  const refused = [
+    [fifo, 'not a regular file (a pipe or FIFO)'],
+    [linkToFifo, 'not a regular file (a pipe or FIFO)'],
+    ['/dev/zero', 'not a regular file (a character device)'],
+    [folder, 'not a regular file (a directory)'],
+  ];
+  for (const [hashes, why] of refused) {
+    await assert.rejects(scanDraft({ executable: scanner, hashes, timeoutMs: 1000 }),
+      { code: 'ERR_NOT_REGULAR_FILE', message: `the hash library ${hashes} cannot be copied into the working folder: ${why}` });
+  }
+  // Longer than pickscope reads: refused from its size, nothing read.
+  const huge = path.join(folder, 'huge-library.json');
+  fs.closeSync(fs.openSync(huge, 'w'));
+  fs.truncateSync(huge, 2 ** 30 + 1);
+  await assert.rejects(scanDraft({ executable: scanner, hashes: huge }), {
+    code: 'ERR_FS_FILE_TOO_LARGE',
+    message: `the hash library ${huge} cannot be copied into the working folder: larger than 1 GiB (1073741824 bytes), the most pickscope reads`,
+  });
+  fs.rmSync(huge);
+
+  // A host that scans with a FIFO as its library settles and exits by
+  // itself, leaving no temporary folder.
+  const temporary = fs.mkdtempSync(path.join(folder, 'tmp-'));
+  const host = spawnSync(process.execPath, ['-e', `require(${JSON.stringify(require.resolve('../../draftcore/scanner'))})
+    .scanDraft({ executable: ${JSON.stringify(scanner)}, hashes: ${JSON.stringify(fifo)}, timeoutMs: 1000 })
+    .catch((error) => console.log(error.code))`], { env: { ...process.env, TMPDIR: temporary }, encoding: 'utf8', timeout: 20000 });
+  assert.deepEqual([host.signal, host.status, host.stdout], [null, 0, 'ERR_NOT_REGULAR_FILE\n'], host.stderr);
+  assert.deepEqual(fs.readdirSync(temporary), []);
+});
+
+test('copying the library counts against the time limit', async () => {
+  const marker = path.join(folder, 'started-after-copy');
+  const library = path.join(examples, 'hashes.json');
+  const result = await scanDraft({ executable: program(`touch '${marker}'`), hashes: library, timeoutMs: 0 });
+  assert.deepEqual(result, {
+    kind: 'failed', reason: 'timedOut', status: null, signal: null, timedOut: true, output: '',
+    diagnostic: `the hash library ${library} was not copied into the working folder within the time limit (0 ms)`,
+  });
+  assert.equal(fs.existsSync(marker), false, 'the program was started');
+});
+
+test('scans that share a working folder each read a whole library', async () => {
+  // 15 MB, so that a copy takes long enough for other scans to read it.
+  const entries = JSON.parse(fs.readFileSync(path.join(examples, 'hashes.json'), 'utf8'));
+  entries[0].note = 'x'.repeat(15e6);
+  const library = path.join(folder, 'large-library.json');
+  fs.writeFileSync(library, JSON.stringify(entries));
+  const scanner = storedScan();
+  const workDir = fs.mkdtempSync(path.join(folder, 'shared-'));
+  const scans = await scanTogether(scanDraft, { executable: scanner, workDir, hashes: library }, 8, 10);
+  const wrong = scans.filter((scan) => scan.kind !== 'heroes' || !util.isDeepStrictEqual(scan.heroes, storedHeroes()));
+  assert.deepEqual(wrong, []);
+  assert.deepEqual(fs.readdirSync(workDir).filter((name) => !name.endsWith('.png')), ['hashes.json'], 'a copy was left behind');
+
+  // A library the folder holds already is left as it is; another replaces it.
+  const copied = path.join(workDir, 'hashes.json');
+  const { ino } = fs.statSync(copied);
+  await scanDraft({ executable: scanner, workDir, hashes: library });
+  assert.equal(fs.statSync(copied).ino, ino, 'the same library was written again');
+  fs.appendFileSync(library, '\n');
+  assert.deepEqual(await scanDraft({ executable: scanner, workDir, hashes: library }), { kind: 'heroes', heroes: storedHeroes() });
+  assert.ok(fs.readFileSync(copied).equals(fs.readFileSync(library)), 'another library was not copied');
+  fs.rmSync(library);
+});
+
+test('links planted in the working folder are replaced or refused, never written through', async () => {
+  const workDir = fs.mkdtempSync(path.join(folder, 'planted-'));
+  const precious = (name) => {
+    const file = path.join(folder, name);
+    fs.writeFileSync(file, `${name} must stay\n`);
+    return file;
+  };
+  const targets = [precious('precious-library'), precious('precious-strip')];
+  fs.symlinkSync(targets[0], path.join(workDir, 'hashes.json'));
+  fs.symlinkSync(targets[1], path.join(workDir, 'leftie.png'));
+  // A link to nothing: following it would make the file.
+  const nowhere = path.join(folder, 'made-through-a-link');
+  fs.symlinkSync(nowhere, path.join(workDir, 'righty.png'));
+
+  const scan = await scanDraft({ executable: storedScan(), workDir, hashes: path.join(examples, 'hashes.json') });
+  assert.deepEqual(scan, { kind: 'heroes', heroes: storedHeroes() }, 'a strip that cannot be written is skipped');
+  for (const target of targets) assert.equal(fs.readFileSync(target, 'utf8'), `${path.basename(target)} must stay\n`);
+  assert.equal(fs.existsSync(nowhere), false);
+  assert.ok(fs.lstatSync(path.join(workDir, 'hashes.json')).isFile(), 'the link was not replaced by the library');
+  assert.equal(fs.readFileSync(path.join(workDir, 'hashes.json'), 'utf8'), fs.readFileSync(path.join(examples, 'hashes.json'), 'utf8'));
+
+  // Even a link to the same library is replaced: what it names may change.
+  fs.rmSync(path.join(workDir, 'hashes.json'));
+  fs.copyFileSync(path.join(examples, 'hashes.json'), targets[0]);
+  fs.symlinkSync(targets[0], path.join(workDir, 'hashes.json'));
+  await scanDraft({ executable: storedScan(), workDir, hashes: path.join(examples, 'hashes.json') });
+  assert.ok(fs.lstatSync(path.join(workDir, 'hashes.json')).isFile(), 'a link to the same library was kept');
+});
+
+// Whether the process PID runs (a zombie has ended).
+function running(pid) {
+  try {
+    return !/^\d+ \(.*\) Z /.test(fs.readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
+  }
+}
+
+async function ended(pid) {
+  for (let tries = 0; tries < 100 && running(pid); tries += 1) await new Promise((r) => setTimeout(r, 20));
+  return !running(pid);
+}
+
+test('a host that exits mid-scan leaves no program running and no temporary folder', async () => {
+  const cases = [
+    ['exits', { code: 0 }],
+    ['watch', { code: 0 }],
+    ['throws', { code: 1 }],
+    // Ended by the signal, as without a scan.
+    ['SIGTERM', { signal: 'SIGTERM' }],
+    ['SIGINT', { signal: 'SIGINT' }],
+    ['SIGHUP', { signal: 'SIGHUP' }],
+    // A host that handles the signal goes on, its scan too, until it exits.
+    ['listens', { code: 7, stdout: 'still scanning\n' }],
+    // A working folder of the host's is kept.
+    ['exits', { code: 0 }, fs.mkdtempSync(path.join(folder, 'hosts-own-'))],
+  ];
+  for (const [how, expected, workDir = ''] of cases) {
+    const temporary = fs.mkdtempSync(path.join(folder, 'tmp-'));
+    const host = spawn(process.execPath, [path.join(__dirname, '..', 'lib', 'exiting-host.js'),
+      require.resolve('../../draftcore/scanner'), how, temporary, path.join(examples, 'hashes.json'), workDir]);
+    let stdout = '';
+    host.stdout.on('data', (chunk) => { stdout += chunk; });
+    host.stderr.resume();
+    const [code, signal] = await new Promise((resolve) => host.on('close', (...end) => resolve(end)));
+    const what = `${how} ${workDir}`;
+    assert.deepEqual({ code, signal, stdout }, { code: null, signal: null, stdout: '', ...expected }, what);
+    assert.ok(await ended(Number(fs.readFileSync(path.join(temporary, 'program.pid'), 'utf8'))), `${what}: the program still runs`);
+    assert.deepEqual(fs.readdirSync(temporary), ['program.pid'], `${what}: left behind`);
+    if (workDir) assert.ok(fs.existsSync(path.join(workDir, 'hashes.json')), 'the host\'s folder was removed');
+  }
 });
 
 test('a working folder that is not an existing folder rejects, naming it', async () => {
@@ -337,6 +494,30 @@ test('a time limit beyond the longest timer is no limit; one that is not a time 
   }
 });
 
+test('options left out or null count as none; options or a title of another type are refused', async () => {
+  const library = path.join(examples, 'hashes.json');
+  for (const options of [undefined, null]) {
+    assert.equal((await checkLibrary(library, options)).sound, true, String(options));
+    assert.equal(typeof (await scanDraft(options)).kind, 'string', String(options));
+    const watch = watchDraft(options);
+    assert.equal(typeof (await watch.next()).value.kind, 'string', String(options));
+    await watch.return();
+  }
+  const scanner = printing('[1,2,3,4]\n');
+  for (const options of [5, 'fast', true, () => {}]) {
+    const refused = { name: 'TypeError', message: new RegExp(`takes its options as an object, not ${typeof options}$`) };
+    await assert.rejects(scanDraft(options), refused);
+    await assert.rejects(watchDraft(options).next(), refused);
+    await assert.rejects(findWindow('x', options), refused);
+    await assert.rejects(checkLibrary(library, options), refused);
+    await assert.rejects(buildLibrary(folder, path.join(folder, 'x.json'), options), refused);
+  }
+  for (const title of [undefined, null, 5]) {
+    await assert.rejects(findWindow(title, { executable: scanner }),
+      { name: 'TypeError', message: `findWindow takes the window's title as a string, not ${typeof title}` });
+  }
+});
+
 test('supportedSizes lists the rows of the scanner\'s layout table', () => {
   const tool = path.join(__dirname, '..', '..', 'build', 'native', 'tools', 'pickscope-scan');
   const listed = spawnSync(tool, ['--sizes'], { encoding: 'utf8' });
@@ -347,7 +528,6 @@ test('supportedSizes lists the rows of the scanner\'s layout table', () => {
   assert.equal(supportedSizes()[0].width, 1366, 'each call gives a fresh list');
 });
 
-const examples = path.join(__dirname, '..', '..', 'examples', 'scanner');
 const libraryTool = { executable: nativeBuildProgram('pickscope-hashes') };
 
 test('checkLibrary reports the faults, warnings and summary of pickscope-hashes check', async () => {

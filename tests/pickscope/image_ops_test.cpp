@@ -292,5 +292,74 @@ TEST(Png, ChunkChecksumsAndStoredBlocksHold) {
   EXPECT_EQ(raw, expected);
 }
 
+// Bits written from the lowest up, as deflate packs them.
+struct BitWriter {
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t pending = 0;
+  int count = 0;
+  void put(std::uint64_t value, int width) {
+    pending |= value << count;
+    for (count += width; count >= 8; count -= 8, pending >>= 8) bytes.push_back(static_cast<std::uint8_t>(pending));
+  }
+  std::vector<std::uint8_t> finish() {
+    if (count > 0) bytes.push_back(static_cast<std::uint8_t>(pending));
+    return bytes;
+  }
+};
+
+void append_chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  const auto append_be = [&png](std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(value >> shift));
+  };
+  append_be(static_cast<std::uint32_t>(data.size()));
+  png.insert(png.end(), body.begin(), body.end());
+  append_be(crc32(body));
+}
+
+// A 1 × 1 RGBA picture whose image data is a filter byte and then COPIES
+// runs of 258 zeros: one deflate block of fixed codes, 13 bits a run.
+std::vector<std::uint8_t> png_inflating_to(std::uint64_t copies) {
+  BitWriter deflate;
+  deflate.put(0x78, 8);  // zlib: deflate, 32 KiB window
+  deflate.put(0x01, 8);
+  deflate.put(0b011, 3);  // the last block, fixed codes
+  // The codes stand reversed, as deflate writes them from their top bit.
+  deflate.put(0x0C, 8);   // literal 0 (00110000)
+  for (std::uint64_t i = 0; i < copies; ++i) deflate.put(0xA3, 13);  // length 258 (11000101), distance 1 (00000)
+  deflate.put(0, 7);      // end of block
+  std::vector<std::uint8_t> zlib = deflate.finish();
+  // Adler-32 of zeros: the first sum stays 1, the second counts the bytes.
+  const std::uint32_t adler = static_cast<std::uint32_t>((1 + copies * 258) % 65521) << 16 | 1;
+  for (int shift = 24; shift >= 0; shift -= 8) zlib.push_back(static_cast<std::uint8_t>(adler >> shift));
+
+  std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  append_chunk(png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0});
+  append_chunk(png, "IDAT", zlib);
+  append_chunk(png, "IEND", {});
+  return png;
+}
+
+TEST(PngRead, RefusesImageDataThatExpandsBeyondTheLargestPicture) {
+  const auto decode = [](const std::vector<std::uint8_t>& png, std::string& error) {
+    return decode_png({reinterpret_cast<const char*>(png.data()), png.size()}, error);
+  };
+  std::string error;
+  // More data than the header needs is read (pictures in the wild have
+  // some), as long as it stays within what a picture may take.
+  const std::optional<Image> small = decode(png_inflating_to(4), error);
+  ASSERT_TRUE(small) << error;
+  EXPECT_EQ(small->rgba, (std::vector<std::uint8_t>{0, 0, 0, 0}));
+
+  // 7 MB that would inflate to 1 GiB: refused once stb's buffer would pass
+  // the bound, at about 671 MB.
+  const std::vector<std::uint8_t> bomb = png_inflating_to(kMaxDecodeBlock / 258 + 1);
+  EXPECT_LT(bomb.size(), std::size_t{8} << 20);
+  EXPECT_FALSE(decode(bomb, error));
+  EXPECT_EQ(error, "not a readable PNG (it would take more memory than a picture of at most 8192\u00D78192 pixels needs, "
+                   "or memory ran out)");
+}
+
 }  // namespace
 }  // namespace pickscope

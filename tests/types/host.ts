@@ -82,7 +82,7 @@ async function later(): Promise<void> {
   for await (const change of watchDraft({ details: true, intervalMs: 500, signal: controller.signal })) {
     if (change.kind === 'heroes') console.log(change.slots.filter((slot) => slot.verdict === 'sure').length);
   }
-  const checked = await checkLibrary('hashes.json');
+  const checked = await checkLibrary('hashes.json', null);
   if (checked.kind === 'checked' && !checked.sound) console.log(checked.faults.join('\n'), checked.summary);
   console.log(supportedSizes().map(({ width, height }) => width * height));
 }
@@ -105,4 +105,6 @@ async function slotsWithoutDetails(): Promise<unknown> { const s = await scanDra
 const maybe: Verdict = 'maybe';
 // @ts-expect-error: processInput takes text
 processInput(draft);
+// @ts-expect-error: a window is found by its title
+void findWindow();
 console.log(unknownFactor, shortCurve, numericRole, fewSliders, namesWithoutCheck, slotsWithoutDetails, maybe);

@@ -37,7 +37,8 @@ elif ! (cd "$host_dir" && echo '{ "name": "host", "private": true }' >package.js
         >"$package_dir/install.log" 2>&1; then
   fail "the packed package installed into a host folder" "$(tail -n 20 "$package_dir/install.log")"
 else
-  cp "$root/tests/package/host-check.js" "$root/tests/lib/scanner-call.js" "$root/tests/lib/watch-window.js" "$host_dir/"
+  cp "$root/tests/package/host-check.js" "$root/tests/lib/"{scanner-call,watch-window,shared-folder,exiting-host,hang}.js \
+    "$host_dir/"
 
   host_node "$package_dir/host-check" host-check.js "$(winpath "$root/examples/draft/draft.json")" "$(winpath "$examples/hashes.json")"
   check "node.exe runs the installed package: plus100 and processInput" json_check "$package_dir/host-check" '
@@ -89,6 +90,22 @@ else
   check "scanDraft returns the ten heroes, with hashes.json copied into its working folder" \
     json_check "$package_dir/scan-heroes" '
       if (r.kind !== "heroes" || r.heroes.length !== 10 || !r.heroes.every((n) => typeof n === "string" && n)) return "not ten names";'
+  # Eight scans at once in one working folder, ten each, with a 15 MB
+  # library: each reads a whole one. Windows refuses to replace a file that a
+  # pickscope.exe holds open, so the copies' renames are tried again.
+  shared_dir=$package_dir/shared
+  mkdir -p "$shared_dir"
+  node -e 'const fs = require("fs"); const entries = JSON.parse(fs.readFileSync(process.argv[1], "utf8"));
+    entries[0].note = "x".repeat(15e6); fs.writeFileSync(process.argv[2], JSON.stringify(entries));' \
+    "$examples/hashes.json" "$package_dir/large-library.json"
+  host_node "$package_dir/shared-scans" shared-folder.js draftcore/scanner 8 10 \
+    "{$slow,\"workDir\":$(as_json "$(winpath "$shared_dir")"),\"hashes\":$(as_json "$(winpath "$package_dir/large-library.json")")}"
+  check "scans sharing a working folder each read a whole library: 80 of 80 right" json_check "$package_dir/shared-scans" '
+    const names = JSON.stringify(r[0].heroes);
+    const right = r.filter((scan) => scan.kind === "heroes" && JSON.stringify(scan.heroes) === names).length;
+    if (right !== 80 || r[0].heroes.length !== 10) return right + " of " + r.length + " right";
+    const left = require("fs").readdirSync(args[0]).filter((name) => !name.endsWith(".png"));
+    if (left.join() !== "hashes.json") return "in the folder: " + left;' "$shared_dir"
   scanner_call "$package_dir/scan-no-library" scanDraft "[{$slow}]"
   check "scanDraft reports pickscope.exe failing without hashes.json, with its diagnostic" \
     json_check "$package_dir/scan-no-library" '
@@ -117,6 +134,20 @@ else
   scanner_call "$package_dir/scan-minimised" scanDraft "[{$slow,\"hashes\":$library}]"
   check "scanDraft gives minimised for a window without client area" failure_check "$package_dir/scan-minimised" minimised
   close_window
+
+  # A host that exits mid-scan: its program (node.exe, kept running by
+  # hang.js) ends and its temporary folder is removed.
+  exit_tmp=$package_dir/exit-tmp
+  mkdir -p "$exit_tmp"
+  host_node "$package_dir/exiting" exiting-host.js draftcore/scanner exits "$(winpath "$exit_tmp")" \
+    "$(winpath "$examples/hashes.json")"
+  host_node "$package_dir/exited-program" -e 'try { process.kill(Number(require("fs").readFileSync(process.argv[1], "utf8")), 0);
+    console.log("still runs") } catch (error) { console.log(error.code) }' "$(winpath "$exit_tmp/program.pid")"
+  package_nothing_left() {
+    expect_run "$package_dir/exiting" 0 '' && expect_run "$package_dir/exited-program" 0 $'ESRCH\n' &&
+      [[ $(ls "$exit_tmp") == program.pid ]] || { echo "left in the temporary folder: $(ls "$exit_tmp")"; return 1; }
+  }
+  check "a host that exits mid-scan leaves no program running and no temporary folder" package_nothing_left
 
   # A window that takes a size without a layout and then its own again: the
   # watch yields once for each.
