@@ -8,7 +8,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { callInChild, runReadingLate, scriptArguments, warningDraft } = require('./run-addon');
-const { smallDraft } = require('./draft');
+const { hero, smallDraft } = require('./draft');
 
 const addon = require('../../draftcore');
 
@@ -81,6 +81,27 @@ test('a parse failure is one whole line whatever the echoed text holds', () => {
     assert.match(failed.stderr, /^[^\n]+ at line 1 column \d+\n$/);
     assert.ok(failed.stderr.includes(`unknown variant \`${echoed}\``), failed.stderr);
   }
+});
+
+// The stand-ins the result's types describe, as the engine writes them.
+test('a reason credits a stand-in where the tag it comes from names no hero', () => {
+  const draft = {
+    ...smallDraft(),
+    heroConfigs: [
+      hero('Mate', { requiresFromTeam: [{ tagName: 'x' }], providesToTeam: [{ tagName: 'y' }] }),
+      hero('Foe', { providesToTeam: [{ tagName: 'k' }] }),
+      hero('Cand', { providesToTeam: [{ tagName: 'x' }, { tagName: 'stun' }],
+        requiresFromTeam: [{ tagName: 'y', hero: ['Z'] }], requiresFromEnemy: [{ tagName: 'k' }] }),
+    ],
+    playerCurrentTeam: ['Mate'], enemyCurrentTeam: ['Foe'], defaultRequirements: ['stun'],
+  };
+  const candidate = JSON.parse(addon.processInput(JSON.stringify(draft))).heroes.find((h) => h.hero_detail.name === 'Cand');
+  const credited = Object.fromEntries(candidate.scoring.flatMap((factor) => Object.entries(factor.score_reasons))
+    .map(([key, reason]) => [key, [...reason.friendly_contributors, ...reason.enemy_contributors]]));
+  assert.deepEqual(credited['providing x'], ['Team']);
+  assert.deepEqual(credited['providing stun'], ['default']);
+  assert.deepEqual(credited['team provides y'], ['Default']);
+  assert.deepEqual(credited['Enemy Enemy has counter k'], ['Enemy']);  // "Enemy {contributors} has counter {tag}"
 });
 
 test('only JSON whitespace may follow the document', () => {
