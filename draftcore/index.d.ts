@@ -130,7 +130,7 @@ export const version: {
   readonly package: string;
   /** The version the engine binary was built as: the package's, unless the binary is another build. */
   readonly engine: string;
-  /** How the binary was built: "Windows x86_64, GNU 13.2.0, Release" and the like. */
+  /** How the binary was built: "Windows x86_64, GNU 12.0.0, Release" and the like. */
   readonly build: string;
   /** The Node-API version the engine needs of its host (compare `process.versions.napi`). */
   readonly nodeApi: number;
