@@ -176,3 +176,57 @@ test('the README\'s quick start runs as written in a fresh host folder', (t) => 
   checkQuickStartOutput(spawnSync(process.execPath, ['quick-start.js'], { cwd: host, env, encoding: 'utf8' }));
 });
 
+// A host made of the quick start, a line on standard error naming the addon
+// it loaded, and a call of the scanner helper, which names its program and
+// what the run gave (without a display the program fails, as a result).
+const scanningHost = () => `${quickStart()}
+console.error(Object.keys(require.cache).filter((file) => file.endsWith('.node')).join());
+const { findWindow, programPath } = require('draftcore/scanner');
+if (programPath('framespot')) {
+  findWindow('no such window', { timeoutMs: 20000 }).then((found) => console.error(programPath('framespot'), found.kind));
+}
+`;
+
+// Runs SCRIPT as a host; checks the quick start's output, and that the
+// addon and the program came from FOLDER.
+function checkScanningHost(script, folder) {
+  const ran = spawnSync(process.execPath, [script], { cwd: scratch, env, encoding: 'utf8' });
+  checkQuickStartOutput({ ...ran, stderr: '' });
+  const framespot = path.join(folder, 'framespot');
+  const expected = [path.join(folder, 'draftcore.napi.node'), ...(fs.existsSync(framespot) ? [`${framespot} failed`] : [])];
+  assert.deepEqual(ran.stderr.trimEnd().split('\n'), expected);
+}
+
+test('a host bundled with esbuild runs from a folder of its own, with the package\'s prebuilds/ beside it', (t) => {
+  if (!tarball) return t.skip('no tarball');
+  const esbuild = require('esbuild');
+  const host = installHost('bundled');
+  fs.writeFileSync(path.join(host, 'app.js'), scanningHost());
+  // Away from every node_modules folder: the scratch folder's own.
+  const bundle = path.join(scratch, 'bundle');
+  esbuild.buildSync({ entryPoints: [path.join(host, 'app.js')], bundle: true, platform: 'node',
+    outfile: path.join(bundle, 'app.js'), logLevel: 'silent' });
+
+  const alone = spawnSync(process.execPath, [path.join(bundle, 'app.js')], { cwd: scratch, env, encoding: 'utf8' });
+  assert.notEqual(alone.status, 0);
+  assert.match(alone.stderr, /draftcore has no prebuilt binary for .*A bundle of the host needs the package's prebuilds\/ folder copied beside it/);
+
+  fs.cpSync(path.join(host, 'node_modules', 'draftcore', 'prebuilds'), path.join(bundle, 'prebuilds'), { recursive: true });
+  checkScanningHost(path.join(bundle, 'app.js'), path.join(bundle, 'prebuilds', `linux-${process.arch}`));
+});
+
+test('in an Electron app\'s asar layout the package finds its binaries unpacked beside the archive', (t) => {
+  if (!tarball) return t.skip('no tarball');
+  const host = installHost('electron-app');
+  fs.writeFileSync(path.join(host, 'main.js'), scanningHost());
+  // resources/app.asar stands for the archive as Electron's file functions
+  // show it, holding everything but the binaries; those lie unpacked in
+  // resources/app.asar.unpacked, as the packagers' unpack settings leave them.
+  const resources = path.join(scratch, 'electron', 'resources');
+  const prebuilds = path.join('node_modules', 'draftcore', 'prebuilds');
+  fs.cpSync(host, path.join(resources, 'app.asar'), { recursive: true });
+  fs.rmSync(path.join(resources, 'app.asar', prebuilds), { recursive: true });
+  fs.cpSync(path.join(host, prebuilds), path.join(resources, 'app.asar.unpacked', prebuilds), { recursive: true });
+  checkScanningHost(path.join(resources, 'app.asar', 'main.js'),
+    path.join(resources, 'app.asar.unpacked', prebuilds, `linux-${process.arch}`));
+});
