@@ -42,7 +42,7 @@ std::string timed_call(const std::string& text, draftcore::DocumentText& out, Ph
   {
     auto parsed = draftcore::parse_input(text);
     read = Clock::now();
-    if (const auto* error = std::get_if<draftcore::InputError>(&parsed)) return error->description;
+    if (const auto* error = std::get_if<draftcore::InputError>(&parsed)) return error->description();
     draftcore::WarningLog log;
     const draftcore::EvaluationDocument document =
         draftcore::evaluate(std::get<draftcore::InputPayload>(parsed), draftcore::factor_table(), log);

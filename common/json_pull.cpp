@@ -97,10 +97,42 @@ std::string describe(std::string_view reason, std::size_t line, std::size_t colu
 
 }  // namespace
 
-ParseError::ParseError(std::string reason, std::size_t line, std::size_t column)
-    : std::runtime_error(describe(reason, line, column)), reason_(std::move(reason)), line_(line), column_(column) {}
+ParseError::ParseError(std::string reason, std::size_t line, std::size_t column, std::size_t offset)
+    : std::runtime_error(describe(reason, line, column)),
+      reason_(std::move(reason)),
+      line_(line),
+      column_(column),
+      offset_(offset) {}
 
 std::string ParseError::description() const { return describe(reason_, line_, column_); }
+
+std::string ParseError::path() const { return path_.starts_with('.') ? path_.substr(1) : path_; }
+
+void ParseError::within(std::string_view key) {
+  // A name JavaScript takes after a dot stands so; any other key is quoted
+  // as a JSON string, which JavaScript reads alike.
+  const auto name_start = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+  };
+  const bool identifier = !key.empty() && name_start(key.front()) &&
+                          std::all_of(key.begin(), key.end(), [&](char c) { return name_start(c) || is_digit(c); });
+  if (identifier) {
+    path_.insert(0, concat({".", key}));
+    return;
+  }
+  std::string quoted = "[\"";
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = key.find('"', start);
+    quoted += escaped(key.substr(start, quote - start));
+    if (quote == std::string_view::npos) break;
+    quoted += "\\\"";
+    start = quote + 1;
+  }
+  quoted += "\"]";
+  path_.insert(0, quoted);
+}
+
+void ParseError::within(std::size_t index) { path_.insert(0, concat({"[", std::to_string(index), "]"})); }
 
 // The text of one number as it stands, with what its form says about it.
 struct PullReader::NumberText {
@@ -139,7 +171,8 @@ struct PullReader::NumberText {
 void PullReader::fail_at(const char* where, std::string_view reason) const {
   std::size_t line = 1 + std::count(begin_, where, '\n');
   const char* line_start = std::find(std::make_reverse_iterator(where), std::make_reverse_iterator(begin_), '\n').base();
-  throw ParseError(std::string(reason), line, static_cast<std::size_t>(where - line_start) + 1);
+  throw ParseError(std::string(reason), line, static_cast<std::size_t>(where - line_start) + 1,
+                   static_cast<std::size_t>(where - begin_));
 }
 
 void PullReader::fail(std::string_view reason) const { fail_at(token_, reason); }

@@ -42,19 +42,35 @@ enum class ValueKind : std::uint8_t { Null, Boolean, Number, String, Array, Obje
 
 class ParseError : public std::runtime_error {
  public:
-  ParseError(std::string reason, std::size_t line, std::size_t column);
+  ParseError(std::string reason, std::size_t line, std::size_t column, std::size_t offset);
 
   const std::string& reason() const noexcept { return reason_; }
   std::size_t line() const noexcept { return line_; }
   std::size_t column() const noexcept { return column_; }
+  // The place as a count of bytes from the start of the text.
+  std::size_t offset() const noexcept { return offset_; }
   // "<reason> at line L column C", built from the parts rather than what(),
   // which a NUL in the reason would cut short.
   std::string description() const;
+
+  // Where in the document the value being read lies, outermost first, as
+  // JavaScript would reach it: `heroConfigs[3].powerCurve`, `soloWr["Anti-Mage"]`;
+  // empty for the document itself. The readers of records, lists and maps
+  // add their part as the error passes through them (within, and
+  // json::within in json_record.h), so a text that reads cleanly pays
+  // nothing for it.
+  std::string path() const;
+  // The value being read lies in the member `key` of an object.
+  void within(std::string_view key);
+  // The value being read lies in the element `index` of an array.
+  void within(std::size_t index);
 
  private:
   std::string reason_;
   std::size_t line_;
   std::size_t column_;
+  std::size_t offset_;
+  std::string path_;  // each part with its leading "." or "["
 };
 
 class PullReader {

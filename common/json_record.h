@@ -31,6 +31,20 @@ struct RecordShape {
   std::size_t min_elements = N;         // the array form may leave out the fields past this count
 };
 
+// Runs read(), the reading of the value at `place` (a member's key or an
+// element's index) of the object or array being read: an error from within
+// it names the place in its path. (Unwinding, as errors do, costs the text
+// that reads cleanly nothing.)
+template <class Place, class Read>
+void within(const Place& place, Read&& read) {
+  try {
+    read();
+  } catch (ParseError& error) {
+    error.within(place);
+    throw;
+  }
+}
+
 // Reads an array, handing the first `capacity` elements to read_element(index)
 // and skipping the rest; returns how many elements there were.
 template <class ReadElement>
@@ -72,12 +86,14 @@ void read_record(PullReader& in, Record& record, const RecordShape<Record, N>& s
         }
         next = index + 1;
         if (index == N) {
-          in.skip_value();
+          // Kept for the path: the view may lie in the reader's buffer, which the value's strings reuse.
+          const std::string unknown(key->text);
+          within(unknown, [&] { in.skip_value(); });
           continue;
         }
         if (seen[index]) in.fail(concat({"duplicate field `", key->text, "`"}));
         seen[index] = true;
-        shape.fields[index].read(in, record);
+        within(shape.fields[index].key, [&] { shape.fields[index].read(in, record); });
       }
       // Reported in table order, so the first missing key is named.
       for (std::size_t index = 0; index < N; ++index) {
@@ -88,7 +104,10 @@ void read_record(PullReader& in, Record& record, const RecordShape<Record, N>& s
       return;
     }
     case ValueKind::Array: {
-      std::size_t count = read_elements(in, N, [&](std::size_t index) { shape.fields[index].read(in, record); });
+      // Errors name the field, as in the object form, rather than its place.
+      std::size_t count = read_elements(in, N, [&](std::size_t index) {
+        within(shape.fields[index].key, [&] { shape.fields[index].read(in, record); });
+      });
       if (count < shape.min_elements || count > N)
         fail_length(in, count, concat({shape.name, " with ", std::to_string(N), " elements"}));
       return;

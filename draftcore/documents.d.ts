@@ -103,7 +103,7 @@ export interface DraftResult {
   pickOutput: [number, number, number, number];
 }
 
-/** A computed number; null only when it is not finite, which takes absurd inputs (e.g. a slider of 1e20). */
+/** A number, or null: a computed one is null where it is not finite, which takes absurd inputs (a slider of 1e20, say); a tag's ratio is also null where the input left it out (see TagEntry). */
 export type Real = number | null;
 
 /** One candidate's result. */
@@ -138,7 +138,9 @@ export type TagEntries = TagEntry[];
 /** A tag as written in results: absent parts are null, a single hero is a list of one. */
 export interface TagEntry {
   tagName: string;
+  /** The tag's amount; null where the input left it out (the tag then counts as 1; a team's tag merged from such tags may keep it so), or where it is not finite. */
   ratio: Real;
+  /** The heroes the tag refers to; null where the input named none. A tag of the player's team made from defaultRequirements names the stand-in "default". */
   hero: Names | null;
 }
 
@@ -159,7 +161,9 @@ export interface FactorScore {
 /** One reason: its points and a sentence saying why. */
 export interface ScoreReason {
   point_shift: Real;
+  /** Who on the player's side the reason involves: hero names, or where a team tag names no hero a stand-in as the engine writes it: "Team" (a requirement of the team), "Default" (a tag the team provides) or "default" (a requirement from defaultRequirements). */
   friendly_contributors: Names;
+  /** Who on the enemy side the reason involves: hero names, or "Enemy" where an enemy tag names no hero. */
   enemy_contributors: Names;
   label_string: string;
   display_string: string;

@@ -7,6 +7,7 @@
 // environment must not be able to load other code into the host, nor to
 // choose another architecture's binary.
 const { localAddon, prebuiltAddon } = require('./locate');
+const { version: packageVersion } = require('../package.json');
 
 const local = localAddon();
 const addon = require(local ? process.env.DRAFTCORE_ADDON || local : prebuiltAddon());
@@ -14,4 +15,10 @@ const addon = require(local ? process.env.DRAFTCORE_ADDON || local : prebuiltAdd
 // Assigned one by one, so that ES module hosts can import them by name.
 exports.processInput = addon.processInput;
 exports.processInputAsync = addon.processInputAsync;
+exports.evaluateDraft = addon.evaluateDraft;
+exports.evaluateDraftAsync = addon.evaluateDraftAsync;
+exports.sliderWeight = addon.sliderWeight;
 exports.plus100 = addon.plus100;
+// The engine's tables, frozen: every caller shares them.
+exports.factors = Object.freeze(addon.factors.map((factor) => Object.freeze(factor)));
+exports.version = Object.freeze({ package: packageVersion, ...addon.version });

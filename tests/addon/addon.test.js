@@ -8,7 +8,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { callInChild, runReadingLate, scriptArguments, warningDraft } = require('./run-addon');
-const { smallDraft } = require('./draft');
+const { hero, smallDraft } = require('./draft');
 
 const addon = require('../../draftcore');
 
@@ -20,27 +20,42 @@ const otherValues = (skipped) => [
   [Symbol('s'), 'symbol'], [{}, 'object'], [[5], 'object'], [() => 5, 'function'], [10n, 'bigint'],
 ].filter(([, type]) => type !== skipped);
 
-test('plus100 adds in unsigned 32-bit arithmetic and takes only numbers', () => {
+test('plus100 adds in unsigned 32-bit arithmetic', () => {
   assert.equal(addon.plus100(1), 101);
   assert.equal(addon.plus100(4294967295), 99);
   assert.equal(addon.plus100(-1), 99);
   assert.equal(addon.plus100(1.9), 101);
-  assert.throws(() => addon.plus100(), {
-    code: 'NumberExpected',
-    message: 'Failed to convert the argument of `plus_100` to an unsigned 32-bit integer: it is undefined',
-  });
-  for (const [value, type] of otherValues('number')) {
-    assert.throws(() => addon.plus100(value), { code: 'NumberExpected', message: new RegExp(`: it is ${type}$`) });
-  }
 });
 
-test('processInput throws for an argument that is not a string', () => {
-  assert.throws(() => addon.processInput(), {
-    code: 'StringExpected', message: 'Failed to read the argument of `process_input` as a string: it is undefined',
-  });
-  for (const [value, type] of otherValues('string')) {
-    assert.throws(() => addon.processInput(value), { code: 'StringExpected', message: new RegExp(`: it is ${type}$`) });
+// What a value is, as the messages say it.
+const a = (type) => (['undefined', 'null'].includes(type) ? type : `${/^[oe]/.test(type) ? 'an' : 'a'} ${type}`);
+const draftText = 'a string: pass the draft as JSON text, such as JSON.stringify(draft)';
+
+test('thrown errors name the JavaScript function and say in plain words what it takes', () => {
+  const draftArgument = (name) => `The argument of \`${name}\` is %, not ${draftText}`;
+  const options = (name) => `The options argument of \`${name}\` is %, not an object such as { stderr: true }`;
+  // [what is called, the call, the type it takes, the code, the message with % for what the value is]
+  const calls = [
+    ['processInput', (value) => addon.processInput(value), 'string', 'StringExpected', draftArgument('processInput')],
+    ['processInputAsync', (value) => addon.processInputAsync(value), 'string', 'StringExpected', draftArgument('processInputAsync')],
+    ['evaluateDraft', (value) => addon.evaluateDraft(value), 'string', 'StringExpected', draftArgument('evaluateDraft')],
+    ['evaluateDraftAsync', (value) => addon.evaluateDraftAsync(value), 'string', 'StringExpected', draftArgument('evaluateDraftAsync')],
+    ['evaluateDraft options', (value) => addon.evaluateDraft('{}', value), 'object', 'ObjectExpected', options('evaluateDraft')],
+    ['evaluateDraftAsync options', (value) => addon.evaluateDraftAsync('{}', value), 'object', 'ObjectExpected',
+      options('evaluateDraftAsync')],
+    ['the stderr option', (value) => addon.evaluateDraft('{}', { stderr: value }), 'boolean', 'BooleanExpected',
+      'The option `stderr` of `evaluateDraft` is %, not true or false'],
+    ['sliderWeight', (value) => addon.sliderWeight(value), 'number', 'NumberExpected',
+      'The argument of `sliderWeight` is %, not a number (a slider\'s value, such as 5)'],
+    ['plus100', (value) => addon.plus100(value), 'number', 'NumberExpected', 'The argument of `plus100` is %, not a number'],
+  ];
+  for (const [name, call, taken, code, message] of calls) {
+    for (const [value, type] of otherValues(taken)) {
+      if (type === 'undefined' && name.includes('option')) continue;  // left out
+      assert.throws(() => call(value), { code, message: message.replace('%', a(type)) }, `${name}(${type})`);
+    }
   }
+  assert.throws(() => addon.processInput(), { code: 'StringExpected', message: draftArgument('processInput').replace('%', 'undefined') });
 });
 
 test('a malformed draft returns Pickerfailure and writes exactly one line', () => {
@@ -66,6 +81,27 @@ test('a parse failure is one whole line whatever the echoed text holds', () => {
     assert.match(failed.stderr, /^[^\n]+ at line 1 column \d+\n$/);
     assert.ok(failed.stderr.includes(`unknown variant \`${echoed}\``), failed.stderr);
   }
+});
+
+// The stand-ins the result's types describe, as the engine writes them.
+test('a reason credits a stand-in where the tag it comes from names no hero', () => {
+  const draft = {
+    ...smallDraft(),
+    heroConfigs: [
+      hero('Mate', { requiresFromTeam: [{ tagName: 'x' }], providesToTeam: [{ tagName: 'y' }] }),
+      hero('Foe', { providesToTeam: [{ tagName: 'k' }] }),
+      hero('Cand', { providesToTeam: [{ tagName: 'x' }, { tagName: 'stun' }],
+        requiresFromTeam: [{ tagName: 'y', hero: ['Z'] }], requiresFromEnemy: [{ tagName: 'k' }] }),
+    ],
+    playerCurrentTeam: ['Mate'], enemyCurrentTeam: ['Foe'], defaultRequirements: ['stun'],
+  };
+  const candidate = JSON.parse(addon.processInput(JSON.stringify(draft))).heroes.find((h) => h.hero_detail.name === 'Cand');
+  const credited = Object.fromEntries(candidate.scoring.flatMap((factor) => Object.entries(factor.score_reasons))
+    .map(([key, reason]) => [key, [...reason.friendly_contributors, ...reason.enemy_contributors]]));
+  assert.deepEqual(credited['providing x'], ['Team']);
+  assert.deepEqual(credited['providing stun'], ['default']);
+  assert.deepEqual(credited['team provides y'], ['Default']);
+  assert.deepEqual(credited['Enemy Enemy has counter k'], ['Enemy']);  // "Enemy {contributors} has counter {tag}"
 });
 
 test('only JSON whitespace may follow the document', () => {
@@ -165,19 +201,21 @@ test('a result longer than the host\'s longest string is refused early, in bound
     const text = require('fs').readFileSync(0, 'utf8');
     const before = process.resourceUsage().maxRSS;
     const failure = (error) => ({ code: error.code, message: error.message });
-    let sync;
+    let sync, outcome;
     try { addon.processInput(text); } catch (error) { sync = failure(error); }
+    try { addon.evaluateDraft(text); } catch (error) { outcome = failure(error); }
     addon.processInputAsync(text).catch(failure).then((async) => console.log(JSON.stringify({
-      sync, async, grownKb: process.resourceUsage().maxRSS - before,
+      sync, async, outcome, grownKb: process.resourceUsage().maxRSS - before,
       after: addon.processInput(require('fs').readFileSync(process.argv[2], 'utf8')).length > 0 })));
   `, path.join(__dirname, '..', '..', 'draftcore'), path.join(__dirname, '..', '..', 'examples', 'draft', 'draft.json')],
   { input: JSON.stringify(draft), stdio: ['pipe', 'pipe', 'ignore'] });
   assert.equal(child.status, 0);
-  const { sync, async, grownKb, after } = JSON.parse(child.stdout);
+  const { sync, async, outcome, grownKb, after } = JSON.parse(child.stdout);
   const expected = { code: 'ERR_STRING_TOO_LONG',
-    message: 'The result of `process_input` would be longer than the longest string the host can make (536870888 characters)' };
+    message: 'The result of `processInput` would be longer than the longest string the host can make (536870888 characters)' };
   assert.deepEqual(sync, expected);
-  assert.deepEqual(async, { ...expected, message: expected.message.replace('process_input', 'process_input_async') });
+  assert.deepEqual(async, { ...expected, message: expected.message.replace('processInput', 'processInputAsync') });
+  assert.deepEqual(outcome, { ...expected, message: expected.message.replace('processInput', 'evaluateDraft') });
   assert.ok(grownKb < 1 << 20, `resident memory grew by ${grownKb} KiB`);
   assert.ok(after, 'the addon works on after the refusal');
 });

@@ -55,11 +55,9 @@ test('the JavaScript thread runs on while a large draft is evaluated', async () 
 });
 
 test('an argument that is not a string throws at once, as processInput does', () => {
-  assert.throws(() => addon.processInputAsync(), {
-    code: 'StringExpected', message: 'Failed to read the argument of `process_input_async` as a string: it is undefined',
-  });
-  assert.throws(() => addon.processInputAsync(5), { code: 'StringExpected', message: /: it is number$/ });
-  assert.throws(() => addon.processInputAsync(['{}']), { code: 'StringExpected', message: /: it is object$/ });
+  assert.throws(() => addon.processInputAsync(), { code: 'StringExpected', message: /^The argument of `processInputAsync` is undefined, not a string/ });
+  assert.throws(() => addon.processInputAsync(5), { code: 'StringExpected', message: /is a number, not a string/ });
+  assert.throws(() => addon.processInputAsync(['{}']), { code: 'StringExpected', message: /is an object, not a string/ });
 });
 
 test('the argument reads as processInput reads it whatever its characters', async () => {

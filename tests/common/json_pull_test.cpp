@@ -34,7 +34,7 @@ ParseError error_of(std::string_view text, Read read) {
   } catch (const ParseError& error) {
     return error;
   }
-  return ParseError("", 0, 0);
+  return ParseError("", 0, 0, 0);
 }
 
 struct SyntaxCase {
@@ -107,7 +107,7 @@ TEST(PullReader, DescriptionNamesReasonLineAndColumn) {
 }
 
 TEST(PullReader, DescriptionKeepsEverythingAfterANul) {
-  const ParseError error(std::string("a\0b", 3), 2, 7);
+  const ParseError error(std::string("a\0b", 3), 2, 7, 12);
   EXPECT_EQ(error.description(), std::string("a\0b at line 2 column 7", 22));
 }
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
   auto result = draftcore::parse_input(text);
   if (const auto* error = std::get_if<draftcore::InputError>(&result)) {
-    if (error->description.find(" at line ") == std::string_view::npos) std::abort();
+    if (error->description().find(" at line ") == std::string_view::npos) std::abort();
   } else if (!is_json(text)) {
     // Every draft description is a JSON text.
     std::abort();

@@ -164,19 +164,26 @@ async function runtimeChecks(runtime, host, expected, cases, functions) {
       ? 'as external strings (copied beyond the bound)' : 'by copying (no external strings)'}`,
     `missing: ${missing.join(', ')}`);
 
+  // evaluateDraft gives the same, the lines in its outcome and none on
+  // standard error (evaluate.js rebuilds what processInput would write).
+  const modes = { sync: 'processInput', async: 'processInputAsync', outcome: 'evaluateDraft', 'outcome-async': 'evaluateDraftAsync' };
   for (const [name, reference] of Object.entries(expected)) {
-    for (const mode of ['sync', 'async']) {
+    for (const [mode, functionName] of Object.entries(modes)) {
       const ran = await runIn(runtime, host, ['evaluate.js', mode, path.join('drafts', `${name}.json`)], 300);
+      const outcome = mode.startsWith('outcome');
+      const want = outcome
+        ? { stdout: Buffer.concat([reference.stdout, Buffer.from([0]), reference.stderr]), stderr: Buffer.alloc(0) }
+        : reference;
       const problems = [];
       if (ran.status !== 0) problems.push(`exit status ${ran.status ?? ran.signal}`);
-      if (!ran.stdout.equals(reference.stdout)) {
-        problems.push(`result differs: ${ran.stdout.length} bytes, ${reference.stdout.length} expected; ` +
+      if (!ran.stdout.equals(want.stdout)) {
+        problems.push(`result differs: ${ran.stdout.length} bytes, ${want.stdout.length} expected; ` +
           `${ran.stdout.subarray(0, 200)}`);
       }
-      if (!ran.stderr.equals(reference.stderr)) problems.push(`standard error differs:\n${ran.stderr.subarray(0, 600)}`);
-      result(problems.length === 0,
-        `${mode === 'sync' ? 'processInput' : 'processInputAsync'} of the ${name} draft gives the result and lines ` +
-        "of the machine's Node.js", problems.join('\n'));
+      if (!ran.stderr.equals(want.stderr)) problems.push(`standard error differs:\n${ran.stderr.subarray(0, 600)}`);
+      result(problems.length === 0, outcome
+        ? `${functionName} of the ${name} draft gives the result and lines of the machine's Node.js, nothing on standard error`
+        : `${functionName} of the ${name} draft gives the result and lines of the machine's Node.js`, problems.join('\n'));
     }
   }
 

@@ -228,7 +228,9 @@ test('input that is not a regular file, or more than 128 MiB, is refused unread'
 test('an error thrown by the engine: one line, exit 1', () => {
   // An engine that fails as a result too long for a JavaScript string does.
   const engine = path.join(scratch, 'failing-engine.js');
-  fs.writeFileSync(engine, `exports.processInput = () => { throw Object.assign(new Error('the result is too long'), { code: 'GenericFailure' }); };\n`);
+  fs.writeFileSync(engine, `exports.processInput = () => { throw Object.assign(new Error('the result is too long'), { code: 'GenericFailure' }); };
+exports.factors = [];  // the tables the package hands out
+exports.version = {};\n`);
   const { status, stdout, stderr } = run([example], { env: { DRAFTCORE_ADDON: engine } });
   assert.deepEqual([status, stdout, stderr], [1, '', `draftcore-cli: cannot evaluate ${example}: the result is too long (GenericFailure)\n`]);
 });

@@ -63,18 +63,28 @@ test('in the checkout, the local build is loaded before the prebuilt binaries', 
   assert.equal(loaded.trim(), path.join(root, 'build', 'native', 'draftcore.node'));
 });
 
-test('the tarball installs offline into an empty host folder and works through require and import', (t) => {
-  if (!tarball) return t.skip('no tarball');
-  // Nothing but node on the path: no compiler, cmake or make can be reached.
-  const bin = path.join(scratch, 'bin');
-  fs.mkdirSync(bin);
-  fs.symlinkSync(process.execPath, path.join(bin, 'node'));
-  const host = path.join(scratch, 'host');
+// Nothing but node on the path: no compiler, cmake or make can be reached.
+const bin = path.join(scratch, 'bin');
+const env = { PATH: bin, HOME: scratch };
+
+// A host folder NAME in the scratch folder with the tarball installed into
+// it offline, as a host installs it.
+function installHost(name) {
+  if (!fs.existsSync(bin)) {
+    fs.mkdirSync(bin);
+    fs.symlinkSync(process.execPath, path.join(bin, 'node'));
+  }
+  const host = path.join(scratch, name);
   fs.mkdirSync(host);
   fs.writeFileSync(path.join(host, 'package.json'), '{ "name": "host", "private": true }\n');
-  const env = { PATH: bin, HOME: scratch };
   run(process.execPath, [npmCli(), 'install', '--offline', '--no-audit', '--no-fund', '--cache', path.join(scratch, 'cache'),
     tarball], { cwd: host, env });
+  return host;
+}
+
+test('the tarball installs offline into an empty host folder and works through require and import', (t) => {
+  if (!tarball) return t.skip('no tarball');
+  const host = installHost('host');
 
   const installed = path.join(host, 'node_modules', 'draftcore');
   // Copied into the host, so that require('draftcore') finds the installed package.
@@ -133,4 +143,90 @@ test('an installed package without a binary for the running platform says which 
     { cwd: path.dirname(path.dirname(copy)), encoding: 'utf8' });
   assert.notEqual(loaded.status, 0);
   assert.match(loaded.stderr, new RegExp(`draftcore has no prebuilt binary for linux-${process.arch} \\(it has win32-x64\\)`));
+});
+
+// The README's quick start: the code block after its marker.
+function quickStart() {
+  const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
+  const marker = readme.indexOf('<!-- quick-start:');
+  assert.ok(marker >= 0, 'the README marks its quick start');
+  const block = /```js\n([\s\S]*?)```/.exec(readme.slice(marker));
+  assert.ok(block, 'a js code block follows the marker');
+  return block[1];
+}
+
+// What the quick start prints: the heroes not yet picked, best first, then
+// the warnings, which came back in the outcome rather than on standard error.
+function checkQuickStartOutput(ran) {
+  assert.equal(ran.status, 0, ran.stderr);
+  assert.equal(ran.stderr, '');
+  const lines = ran.stdout.trimEnd().split('\n');
+  const ranked = lines.slice(0, -1).map((line) => /^(\S+) (-?\d+\.\d\d)$/.exec(line));
+  assert.deepEqual(ranked.map((match) => match?.[1]).sort(), ['Axe', 'Lion', 'Viper'], ran.stdout);
+  const totals = ranked.map((match) => Number(match[2]));
+  assert.deepEqual(totals, [...totals].sort((a, b) => b - a), 'best first');
+  assert.match(lines.at(-1), /^\d+ warnings, such as: Failed to find solo win rates for \S.*, is there a new hero\?$/);
+  return lines;
+}
+
+test('the README\'s quick start runs as written in a fresh host folder', (t) => {
+  if (!tarball) return t.skip('no tarball');
+  const host = installHost('quick-start');
+  fs.writeFileSync(path.join(host, 'quick-start.js'), quickStart());
+  checkQuickStartOutput(spawnSync(process.execPath, ['quick-start.js'], { cwd: host, env, encoding: 'utf8' }));
+});
+
+// A host made of the quick start, a line on standard error naming the addon
+// it loaded, and a call of the scanner helper, which names its program and
+// what the run gave (without a display the program fails, as a result).
+const scanningHost = () => `${quickStart()}
+console.error(Object.keys(require.cache).filter((file) => file.endsWith('.node')).join());
+const { findWindow, programPath } = require('draftcore/scanner');
+if (programPath('framespot')) {
+  findWindow('no such window', { timeoutMs: 20000 }).then((found) => console.error(programPath('framespot'), found.kind));
+}
+`;
+
+// Runs SCRIPT as a host; checks the quick start's output, and that the
+// addon and the program came from FOLDER.
+function checkScanningHost(script, folder) {
+  const ran = spawnSync(process.execPath, [script], { cwd: scratch, env, encoding: 'utf8' });
+  checkQuickStartOutput({ ...ran, stderr: '' });
+  const framespot = path.join(folder, 'framespot');
+  const expected = [path.join(folder, 'draftcore.napi.node'), ...(fs.existsSync(framespot) ? [`${framespot} failed`] : [])];
+  assert.deepEqual(ran.stderr.trimEnd().split('\n'), expected);
+}
+
+test('a host bundled with esbuild runs from a folder of its own, with the package\'s prebuilds/ beside it', (t) => {
+  if (!tarball) return t.skip('no tarball');
+  const esbuild = require('esbuild');
+  const host = installHost('bundled');
+  fs.writeFileSync(path.join(host, 'app.js'), scanningHost());
+  // Away from every node_modules folder: the scratch folder's own.
+  const bundle = path.join(scratch, 'bundle');
+  esbuild.buildSync({ entryPoints: [path.join(host, 'app.js')], bundle: true, platform: 'node',
+    outfile: path.join(bundle, 'app.js'), logLevel: 'silent' });
+
+  const alone = spawnSync(process.execPath, [path.join(bundle, 'app.js')], { cwd: scratch, env, encoding: 'utf8' });
+  assert.notEqual(alone.status, 0);
+  assert.match(alone.stderr, /draftcore has no prebuilt binary for .*A bundle of the host needs the package's prebuilds\/ folder copied beside it/);
+
+  fs.cpSync(path.join(host, 'node_modules', 'draftcore', 'prebuilds'), path.join(bundle, 'prebuilds'), { recursive: true });
+  checkScanningHost(path.join(bundle, 'app.js'), path.join(bundle, 'prebuilds', `linux-${process.arch}`));
+});
+
+test('in an Electron app\'s asar layout the package finds its binaries unpacked beside the archive', (t) => {
+  if (!tarball) return t.skip('no tarball');
+  const host = installHost('electron-app');
+  fs.writeFileSync(path.join(host, 'main.js'), scanningHost());
+  // resources/app.asar stands for the archive as Electron's file functions
+  // show it, holding everything but the binaries; those lie unpacked in
+  // resources/app.asar.unpacked, as the packagers' unpack settings leave them.
+  const resources = path.join(scratch, 'electron', 'resources');
+  const prebuilds = path.join('node_modules', 'draftcore', 'prebuilds');
+  fs.cpSync(host, path.join(resources, 'app.asar'), { recursive: true });
+  fs.rmSync(path.join(resources, 'app.asar', prebuilds), { recursive: true });
+  fs.cpSync(path.join(host, prebuilds), path.join(resources, 'app.asar.unpacked', prebuilds), { recursive: true });
+  checkScanningHost(path.join(resources, 'app.asar', 'main.js'),
+    path.join(resources, 'app.asar.unpacked', prebuilds, `linux-${process.arch}`));
 });

@@ -1,7 +1,7 @@
 // A host's use of the package, compiled by the type test. Imports go through
 // the package's name, so its "exports" and declarations are what is checked.
-import { processInput, processInputAsync, plus100 } from 'draftcore';
-import type { DraftInput, DraftResult, FactorId, HeroEvaluation, Sliders } from 'draftcore';
+import { evaluateDraft, evaluateDraftAsync, factors, plus100, processInput, processInputAsync, sliderWeight, version } from 'draftcore';
+import type { DraftError, DraftInput, DraftOutcome, DraftResult, Factor, FactorId, HeroEvaluation, Sliders } from 'draftcore';
 import { checkLibrary, findWindow, scanDraft, supportedSizes, watchDraft } from 'draftcore/scanner';
 import type { FailureReason, ScanResult, SlotMatch, Verdict } from 'draftcore/scanner';
 
@@ -54,7 +54,23 @@ if (best) {
 }
 const sum: number = plus100(1);
 
+const outcome: DraftOutcome = evaluateDraft(JSON.stringify(draft), { stderr: false });
+if (outcome.ok) {
+  const parsed = JSON.parse(outcome.result) as DraftResult;
+  console.log(parsed.heroes.length, outcome.warnings.lines.join('\n'), outcome.warnings.total);
+} else {
+  const error: DraftError = outcome.error;
+  console.log(`${error.path}: ${error.reason} (line ${error.line}, column ${error.column}, byte ${error.offset})`);
+}
+const raised: Sliders = { ...sliders };
+for (const factor of factors.filter((f: Factor) => f.summary.startsWith('Gains'))) raised[factor.sliderKey] = 7.5;
+const labels: Partial<Record<FactorId, string>> = {};
+for (const factor of factors) labels[factor.id] = factor.label;
+console.log(raised, labels, sliderWeight(7.5), version.package, version.engine, version.build, version.nodeApi.toFixed(0));
+
 async function later(): Promise<void> {
+  const later: DraftOutcome = await evaluateDraftAsync(JSON.stringify(draft));
+  if (!later.ok) console.log(later.error.description);
   const text: string = await processInputAsync(JSON.stringify(draft));
   console.log(read(text)?.team2.net_draft_win_rate, sum);
 
@@ -107,4 +123,10 @@ const maybe: Verdict = 'maybe';
 processInput(draft);
 // @ts-expect-error: a window is found by its title
 void findWindow();
-console.log(unknownFactor, shortCurve, numericRole, fewSliders, namesWithoutCheck, slotsWithoutDetails, maybe);
+// @ts-expect-error: the result is there only when the draft parsed
+const unchecked: string = evaluateDraft('{}').result;
+// @ts-expect-error: stderr is true or false
+evaluateDraft('{}', { stderr: 'yes' });
+// @ts-expect-error: the tables are read-only
+factors[0].order = 2;
+console.log(unknownFactor, shortCurve, numericRole, fewSliders, namesWithoutCheck, slotsWithoutDetails, maybe, unchecked);

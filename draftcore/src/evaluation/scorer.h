@@ -31,12 +31,14 @@ struct ScoringContext {
   double solo_win_rate(std::string_view name) const { return draftcore::solo_win_rate(rates, name, warnings); }
 };
 
-// What names a factor: its id and label, and the slider its weight is read
-// from (an index into Sliders).
+// What names a factor: its id and label, the slider its weight is read
+// from (an index into Sliders), and one sentence for people of what gains or
+// loses a candidate its points.
 struct FactorDescription {
   std::string_view id;
   std::string_view label;
   std::size_t slider_index;
+  std::string_view summary;
 };
 
 // One scoring factor. Implementations hold nothing but their description, a
@@ -48,6 +50,7 @@ class Scorer {
   constexpr std::string_view id() const { return description_.id; }
   constexpr std::size_t slider_index() const { return description_.slider_index; }
   constexpr std::string_view label() const { return description_.label; }
+  constexpr std::string_view summary() const { return description_.summary; }
   virtual FactorScore compute(const HeroDetail& candidate, const InputPayload& payload,
                               const DraftAnalysis& analysis, const ScoringContext& context) const = 0;
 

@@ -40,7 +40,7 @@ void read(PullReader& in, std::vector<T>& out) {
   in.begin_array();
   while (in.next_element()) {
     if (out.empty()) out.reserve(kFirstRoom);
-    read(in, out.emplace_back());
+    json::within(out.size(), [&] { read(in, out.emplace_back()); });
   }
 }
 
@@ -100,8 +100,10 @@ void read_string_or_vec(PullReader& in, Tag& tag) {
       NameList& heroes = tag.hero.emplace();
       in.begin_array();
       while (in.next_element()) {
-        if (in.peek() != ValueKind::String) in.fail(kMismatch);
-        heroes.emplace_back(in.string());
+        json::within(heroes.size(), [&] {
+          if (in.peek() != ValueKind::String) in.fail(kMismatch);
+          heroes.emplace_back(in.string());
+        });
       }
       return;
     }
@@ -112,7 +114,8 @@ void read_string_or_vec(PullReader& in, Tag& tag) {
 
 void read_power_curve(PullReader& in, HeroDetail& hero) {
   std::array<double, 4>& curve = hero.power_curve;
-  std::size_t count = json::read_elements(in, curve.size(), [&](std::size_t index) { read(in, curve[index]); });
+  std::size_t count = json::read_elements(
+      in, curve.size(), [&](std::size_t index) { json::within(index, [&] { read(in, curve[index]); }); });
   if (count != curve.size()) json::fail_length(in, count, "an array of length 4");
 }
 
@@ -191,23 +194,30 @@ void read_pair_table(PullReader& in, InputPayload& out) {
   while (std::optional<std::string_view> hero_key = in.next_key()) {
     hero = rates.intern(*hero_key, hero + 1);
     rates.skipped_keys(skipped);
-    in.begin_object();
     // Rows usually name the heroes in the order of the first: the name after
     // the previous one's is looked for first, and found without hashing, and
     // a run of rates not kept is passed in one call. A rate not kept is still
     // read, so that a fault in it is reported.
-    for (std::uint32_t next = 0;;) {
-      next = static_cast<std::uint32_t>(in.skip_number_members(skipped, next));
-      const std::optional<PullReader::Key> key = in.next_key(rates.plain_name(next));
-      if (!key) break;
-      const std::uint32_t other = key->expected ? next : rates.intern(key->text);
-      if (rates.keeps(other)) {
-        row.push_back({other, in.f64()});
-      } else {
-        in.skip_f64();
+    json::within(rates.name(hero), [&] {
+      in.begin_object();
+      for (std::uint32_t next = 0;;) {
+        next = static_cast<std::uint32_t>(in.skip_number_members(skipped, next));
+        const std::optional<PullReader::Key> key = in.next_key(rates.plain_name(next));
+        if (!key) break;
+        const std::uint32_t other = key->expected ? next : rates.intern(key->text);
+        try {
+          if (rates.keeps(other)) {
+            row.push_back({other, in.f64()});
+          } else {
+            in.skip_f64();
+          }
+        } catch (json::ParseError& error) {
+          error.within(rates.name(other));  // named only here: the rows hold most of a draft's members
+          throw;
+        }
+        next = other + 1;
       }
-      next = other + 1;
-    }
+    });
     // The rows of one table are usually equally long, so the next row is
     // reserved at the size of this one.
     const std::size_t row_size = row.size();
@@ -222,7 +232,7 @@ void read_solo_rates(PullReader& in, InputPayload& out) {
   in.begin_object();
   while (std::optional<std::string_view> key = in.next_key()) {
     hero = out.win_rates.intern(*key, hero + 1);
-    out.win_rates.set_solo(hero, in.f64());
+    json::within(out.win_rates.name(hero), [&] { out.win_rates.set_solo(hero, in.f64()); });
   }
 }
 
@@ -236,7 +246,7 @@ std::variant<InputPayload, InputError> parse_input(std::string_view text) {
     in.finish();
     return payload;
   } catch (const json::ParseError& error) {
-    return InputError{error.description()};
+    return error;
   }
 }
 

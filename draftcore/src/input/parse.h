@@ -6,14 +6,14 @@
 #include <variant>
 
 #include "input/records.h"
+#include "json_pull.h"
 
 namespace draftcore {
 
-// Why a document is not a draft description: the reason, then the line and
-// column where reading stopped.
-struct InputError {
-  std::string description;
-};
+// Why a document is not a draft description, as the reader found it: the
+// reason, the place where reading stopped (line and column, byte offset) and
+// the path of the value it was reading.
+using InputError = json::ParseError;
 
 std::variant<InputPayload, InputError> parse_input(std::string_view text);
 

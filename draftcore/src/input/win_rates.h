@@ -32,6 +32,8 @@ class WinRates {
   // in the same order row after row, so the caller's guess (the number after
   // the previous name's) is checked first and saves the hashed lookup.
   std::uint32_t intern(std::string_view name, std::uint32_t guess = 0);
+  // The name of `number`, which intern() gave.
+  std::string_view name(std::uint32_t number) const { return *names_[number].text; }
   // The name of `number`, when it has one that a JSON key holds without
   // escapes: what a reader can look for before reading the key.
   std::optional<std::string_view> plain_name(std::uint32_t number) const {

@@ -18,7 +18,14 @@ namespace draftcore {
   X(napi_get_and_clear_last_exception) X(napi_adjust_external_memory) X(napi_set_instance_data)   \
   X(napi_get_instance_data) X(napi_create_promise) X(napi_resolve_deferred)                       \
   X(napi_reject_deferred) X(napi_create_async_work) X(napi_queue_async_work)                      \
-  X(napi_delete_async_work) X(napi_get_global) X(napi_get_named_property) X(napi_call_function)
+  X(napi_delete_async_work) X(napi_get_global) X(napi_get_named_property) X(napi_call_function)    \
+  X(napi_create_object) X(napi_create_array_with_length) X(napi_set_element) X(napi_get_boolean)  \
+  X(napi_get_value_bool) X(napi_create_double) X(napi_get_value_double)
+
+// The Node-API version a host must have: the newest of the required list's
+// functions, napi_set_instance_data, came with version 6. (A test reads the
+// headers for it.)
+inline constexpr int kNeededNodeApiVersion = 6;
 
 // Functions of newer hosts (Node-API 10): strings over a buffer the addon
 // keeps. Without them results are copied.

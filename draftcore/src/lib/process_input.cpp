@@ -4,21 +4,18 @@
 
 #include "evaluation/evaluate.h"
 #include "factors/factor_table.h"
-#include "input/parse.h"
 
 namespace draftcore {
 namespace {
 
-// Evaluates the draft and hands the document to `write`; false, after the one
-// diagnostic line, for a malformed draft.
+// Evaluates the draft and hands the document to `write`; the reader's error,
+// with nothing written, for a malformed draft.
 template <class Write>
-bool evaluate_text(std::string_view text, const DiagnosticSink& diagnostics, std::size_t longest, Write write) {
+std::optional<InputError> evaluate_text(std::string_view text, const DiagnosticSink& warnings, std::size_t longest,
+                                        Write write) {
   auto parsed = parse_input(text);
-  if (auto* error = std::get_if<InputError>(&parsed)) {
-    diagnostics("Failed to parse the draft input: " + error->description + "\n");
-    return false;
-  }
-  WarningLog log{{}, diagnostics};
+  if (auto* error = std::get_if<InputError>(&parsed)) return std::move(*error);
+  WarningLog log{{}, warnings};
   const EvaluationDocument document = [&] {
     try {
       return evaluate(std::get<InputPayload>(parsed), factor_table(), log, longest);
@@ -29,14 +26,24 @@ bool evaluate_text(std::string_view text, const DiagnosticSink& diagnostics, std
   }();
   log.flush();
   write(document);
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
 
+std::optional<InputError> evaluate_draft(std::string_view text, const DiagnosticSink& warnings, DocumentText& out,
+                                         std::size_t longest) {
+  return evaluate_text(text, warnings, longest,
+                       [&](const EvaluationDocument& document) { write_document(document, out, longest); });
+}
+
+std::string parse_failure_line(const InputError& error) {
+  return "Failed to parse the draft input: " + error.description() + "\n";
+}
+
 void process_input(std::string_view text, const DiagnosticSink& diagnostics, DocumentText& out, std::size_t longest) {
-  if (!evaluate_text(text, diagnostics, longest,
-                     [&](const EvaluationDocument& document) { write_document(document, out, longest); })) {
+  if (const std::optional<InputError> error = evaluate_draft(text, diagnostics, out, longest)) {
+    diagnostics(parse_failure_line(*error));
     out.ascii_room.assign(kParseFailure);
     out.size = kParseFailure.size();
     out.wide = false;
@@ -45,9 +52,11 @@ void process_input(std::string_view text, const DiagnosticSink& diagnostics, Doc
 
 std::string process_input(std::string_view text, const DiagnosticSink& diagnostics) {
   std::string out;
-  if (!evaluate_text(text, diagnostics, kAnyLength,
-                     [&](const EvaluationDocument& document) { out = write_document(document); }))
+  if (const std::optional<InputError> error = evaluate_text(
+          text, diagnostics, kAnyLength, [&](const EvaluationDocument& document) { out = write_document(document); })) {
+    diagnostics(parse_failure_line(*error));
     out = kParseFailure;
+  }
   return out;
 }
 

@@ -22,7 +22,7 @@ class TableScorer : public Scorer {
   };
 
   TableScorer(std::string_view id, PointsFormat format, std::map<std::string, std::vector<Reason>> reasons)
-      : Scorer({id, id, 0}), format_(format), reasons_(std::move(reasons)) {}
+      : Scorer({id, id, 0, ""}), format_(format), reasons_(std::move(reasons)) {}
 
   FactorScore compute(const HeroDetail& candidate, const InputPayload&, const DraftAnalysis&,
                       const ScoringContext& context) const override {
@@ -148,7 +148,7 @@ TEST(Evaluate, ShowsRescaledPointsInTheirSlotNotInNamesHoldingTheSameDigits) {
 TEST(Evaluate, KeepsASignTheFactorWrote) {
   class SignedScorer : public Scorer {
    public:
-    SignedScorer() : Scorer({"signed", "Signed", 0}) {}
+    SignedScorer() : Scorer({"signed", "Signed", 0, ""}) {}
     FactorScore compute(const HeroDetail& candidate, const InputPayload&, const DraftAnalysis&,
                         const ScoringContext& context) const override {
       FactorScore score = empty_score(context);
@@ -271,7 +271,7 @@ TEST(Evaluate, StopsOnceTheReasonsAloneAreLongerThanTheBound) {
   // points and one contributor "\u00e9": 1 + 1 + 2 + 3 = 7 units, 11 bytes.
   class Accented : public Scorer {
    public:
-    Accented() : Scorer({"accented", "accented", 0}) {}
+    Accented() : Scorer({"accented", "accented", 0, ""}) {}
     FactorScore compute(const HeroDetail&, const InputPayload&, const DraftAnalysis&,
                         const ScoringContext& context) const override {
       FactorScore score = empty_score(context);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -71,7 +72,7 @@ std::string edited(std::string_view find, std::string_view replacement) {
 InputPayload parsed(std::string_view text) {
   auto result = parse_input(text);
   if (auto* error = std::get_if<InputError>(&result)) {
-    ADD_FAILURE() << error->description << "\nin: " << text;
+    ADD_FAILURE() << error->description() << "\nin: " << text;
     return {};
   }
   return std::get<InputPayload>(std::move(result));
@@ -79,7 +80,7 @@ InputPayload parsed(std::string_view text) {
 
 std::string error_of(std::string_view text) {
   auto result = parse_input(text);
-  if (auto* error = std::get_if<InputError>(&result)) return error->description;
+  if (auto* error = std::get_if<InputError>(&result)) return error->description();
   return "(parsed)";
 }
 
@@ -271,11 +272,12 @@ TEST(ParseInput, AcceptsTheWholeDescriptionAsAnArray) {
   EXPECT_EQ(solo(payload.win_rates, "Axe"), 1.0);
 }
 
-// One rejected edit of the document and a part of the description it yields.
+// One rejected edit of the document and what its error tells: a part of the
+// description, or the path.
 struct RejectedCase {
   std::string_view find;
   std::string_view replacement;
-  std::string_view reason;
+  std::string_view expected;
 };
 
 TEST(ParseInput, RejectsEveryMalformedForm) {
@@ -369,10 +371,67 @@ TEST(ParseInput, RejectsEveryMalformedForm) {
   };
   for (const RejectedCase& c : cases) {
     std::string description = error_of(edited(c.find, c.replacement));
-    EXPECT_NE(description.find(c.reason), std::string::npos)
-        << "edit: " << c.replacement << "\nexpected: " << c.reason << "\ngot: " << description;
+    EXPECT_NE(description.find(c.expected), std::string::npos)
+        << "edit: " << c.replacement << "\nexpected: " << c.expected << "\ngot: " << description;
     EXPECT_NE(description.find(" at line "), std::string::npos) << description;
   }
+}
+
+TEST(ParseInput, NamesThePathOfTheValueBeingRead) {
+  const RejectedCase cases[] = {
+      // The document itself, and its fields.
+      {"\n}", "\n} x", ""},
+      {R"("playerRole": "3",)", R"("playerRole": "3", "playerRole": "3",)", ""},
+      {R"("playerRole": "3")", R"("playerRole": "6")", "playerRole"},
+      // Records and lists within records: a missing field names its record.
+      {R"({"tagName": "kiting", "hero": null})", R"({"hero": null})", "heroConfigs[0].requiresFromEnemy[0]"},
+      {R"("hero": null)", R"("hero": ["A", 1])", "heroConfigs[0].requiresFromEnemy[0].hero[1]"},
+      {R"("ratio": 0.5)", R"("ratio": "0.5")", "heroConfigs[0].directCounters[0].ratio"},
+      {R"("powerCurve": [1, 2, 3, 4])", R"("powerCurve": [1, 2, 3])", "heroConfigs[0].powerCurve"},
+      {R"("powerCurve": [1, 2, 3, 4])", R"("powerCurve": [1, 2, null, 4])", "heroConfigs[0].powerCurve[2]"},
+      {R"("games": 10)", R"("games": -1)", "heroConfigs[0].playerWinRate.games"},
+      {R"("name": "Lion")", R"("name": "Lion", "name": "Lion")", "heroConfigs[1]"},
+      {R"("teamSynergies": 2,)", R"("teamSynergies": true,)", "sliders.teamSynergies"},
+      {R"("enemyCurrentTeam": ["Axe"])", R"("enemyCurrentTeam": ["Axe", 7])", "enemyCurrentTeam[1]"},
+      // A record in array form names the field, as the object form would.
+      {R"("heroConfigs": [{)", R"("heroConfigs": [["Sven", [], [], [], [], 3, [4, 3, "2", 1], null, null, null], {)",
+       "heroConfigs[0].powerCurve[2]"},
+      {R"("sliders": {)", R"("sliders": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11], "x": {)", "sliders"},
+      // Maps: their keys, quoted where JavaScript would quote them.
+      {R"("winRateWith": {"Axe": {"Lion": 0.55}})", R"("winRateWith": {"Axe": 0.55})", "winRateWith.Axe"},
+      {R"("Lion": {"Axe": 0.52}})", R"("Lion": {"Sven": 1e400, "Axe": 0.52}})", "winRateAgainst.Lion.Sven"},
+      {R"("Lion": 0.49})", R"("Lion": 0.49, "Anti-Mage": null})", R"(soloWr["Anti-Mage"])"},
+      {R"("Lion": 0.49})", R"("Lion": 0.49, "a \"b\"\\\n": null})", R"(soloWr["a \"b\"\\\n"])"},
+      {R"("Lion": 0.49})", R"("Lion": 0.49, "": null})", R"(soloWr[""])"},
+      {R"("Lion": {"Axe": 0.52}})", R"("Lion": {"Axe": 0.52, "Éclair 7": "x"}})",
+       R"(winRateAgainst.Lion["Éclair 7"])"},
+      // Unknown keys: their value must still be JSON.
+      {R"("winRateWith": {)", R"("notes": {"a": [1,}}, "winRateWith": {)", "notes"},  // skipped, not read
+      {R"("farmRequirement": 2.5,)", R"("farmRequirement": 2.5, "$id": [}],)", "heroConfigs[0].$id"},
+  };
+  for (const RejectedCase& c : cases) {
+    const std::string text = edited(c.find, c.replacement);
+    auto result = parse_input(text);
+    const auto* error = std::get_if<InputError>(&result);
+    ASSERT_NE(error, nullptr) << c.replacement;
+    EXPECT_EQ(error->path(), c.expected) << c.replacement << ": " << error->description();
+  }
+}
+
+// Line and column place the fault for people, the offset for programs: bytes
+// from the start, the same place.
+TEST(ParseInput, PlacesTheFaultByLineColumnAndOffset) {
+  const std::string text = edited(R"("farmRequirement": 2.5,)", R"("farmRequirement": "Éé",)");
+  auto result = parse_input(text);
+  const auto* error = std::get_if<InputError>(&result);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->reason(), R"(invalid type: string "Éé", expected f64)");
+  EXPECT_EQ(error->offset(), text.find(R"("Éé")"));
+  const std::size_t line_start = text.rfind('\n', error->offset()) + 1;
+  EXPECT_EQ(error->column(), error->offset() - line_start + 1);
+  const auto before = text.begin() + static_cast<std::ptrdiff_t>(error->offset());
+  EXPECT_EQ(error->line(), 1 + static_cast<std::size_t>(std::count(text.begin(), before, '\n')));
+  EXPECT_EQ(error->description(), error->reason() + " at line 8 column 24");
 }
 
 TEST(ParseInput, RejectsDocumentsThatAreNoDescription) {

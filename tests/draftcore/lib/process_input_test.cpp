@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "warning_capture.h"
+
 #include <algorithm>
 
 #include <string>
@@ -85,6 +87,63 @@ TEST(ProcessInput, AResultLongerThanTheBoundIsRefused) {
   EXPECT_THROW(process_input(with_candidate, [&](std::string_view chunk) { diagnostics += chunk; }, refused, 1),
                ResultTooLong);
   EXPECT_GE(static_cast<std::size_t>(std::count(diagnostics.begin(), diagnostics.end(), '\n')), 40u + 40u * 39u);
+}
+
+// evaluate_draft is processInput without its failure line: a host that
+// reads the error itself gets the reader's fields, and nothing is written.
+TEST(EvaluateDraft, AMalformedDraftGivesTheReadersErrorAndWritesNothing) {
+  std::string diagnostics;
+  DocumentText text;
+  const std::optional<InputError> error =
+      evaluate_draft(R"({"heroConfigs": [{"name": 1}]})", [&](std::string_view chunk) { diagnostics += chunk; }, text);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->reason(), "invalid type: integer `1`, expected a string");
+  EXPECT_EQ(error->path(), "heroConfigs[0].name");
+  EXPECT_EQ(error->offset(), 26u);
+  EXPECT_EQ(diagnostics, "");
+  EXPECT_EQ(text.size, 0u);
+  EXPECT_EQ(parse_failure_line(*error),
+            "Failed to parse the draft input: invalid type: integer `1`, expected a string at line 1 column 27\n");
+}
+
+TEST(EvaluateDraft, GivesTheDocumentAndTheLinesProcessInputGives) {
+  const std::string draft = warning_draft(30);
+  std::string lines;
+  DocumentText text;
+  EXPECT_FALSE(evaluate_draft(draft, [&](std::string_view chunk) { lines += chunk; }, text).has_value());
+  std::string expected_lines;
+  EXPECT_EQ(text.ascii(), process_input(draft, [&](std::string_view chunk) { expected_lines += chunk; }));
+  EXPECT_EQ(lines, expected_lines);
+}
+
+TEST(WarningCapture, KeepsTheFirstThousandLinesAndCountsAll) {
+  WarningCapture capture;
+  std::string chunk;
+  for (int i = 0; i < 1500; ++i) {
+    chunk += "line " + std::to_string(i) + "\n";
+    if (chunk.size() > 700) {  // chunks of whole lines, as the log hands them on
+      capture.add(chunk);
+      chunk.clear();
+    }
+  }
+  capture.add(chunk);
+  ASSERT_EQ(capture.lines().size(), WarningCapture::kKeptLines);
+  EXPECT_EQ(capture.lines().front(), "line 0");
+  EXPECT_EQ(capture.lines().back(), "line 999");
+  EXPECT_EQ(capture.total(), 1500u);
+}
+
+// The lines kept are always the first ones: once one is left out for the
+// bytes, the shorter ones after it are left out too.
+TEST(WarningCapture, KeepsNoMoreThanItsBytesOfLines) {
+  WarningCapture capture;
+  const std::string long_line(WarningCapture::kKeptBytes / 2 + 1, 'x');
+  capture.add("short\n" + long_line + "\n" + long_line + "\nshort\n");
+  capture.add("short\n");
+  ASSERT_EQ(capture.lines().size(), 2u);
+  EXPECT_EQ(capture.lines()[0], "short");
+  EXPECT_EQ(capture.lines()[1], long_line);
+  EXPECT_EQ(capture.total(), 5u);
 }
 
 }  // namespace

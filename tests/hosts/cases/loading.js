@@ -9,8 +9,9 @@ const { check } = require('./harness');
 
 check('require("draftcore") loads the prebuilt binary of this platform and architecture, whatever the environment says', () => {
   const draftcore = require('draftcore');
-  assert.deepEqual(Object.keys(draftcore).sort(), ['plus100', 'processInput', 'processInputAsync']);
-  for (const name of Object.keys(draftcore)) assert.equal(typeof draftcore[name], 'function', name);
+  const functions = ['evaluateDraft', 'evaluateDraftAsync', 'plus100', 'processInput', 'processInputAsync', 'sliderWeight'];
+  assert.deepEqual(Object.keys(draftcore).sort(), [...functions, 'factors', 'version'].sort());
+  for (const name of functions) assert.equal(typeof draftcore[name], 'function', name);
   const loaded = Object.keys(require.cache).filter((file) => file.endsWith('.node'));
   const expected = path.join(__dirname, 'node_modules', 'draftcore', 'prebuilds', `${process.platform}-${process.arch}`,
     'draftcore.napi.node');

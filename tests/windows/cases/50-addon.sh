@@ -24,11 +24,17 @@ const sliders = Object.fromEntries(['counteringEnemyTags', 'fulfillingRequiremen
   'unsupportedByTeam', 'enemyCounterProvisions', 'directlyCountered', 'isDirectCounter', 'farmSensitivity',
   'outOfRolePick', 'personalWinRate', 'teamWinRate', 'enemyWinRate', 'powerCurveFix'].map((key) => [key, 5]));
 console.error(`console: ${process.stderr.isTTY}`);
-addon.processInput(JSON.stringify({ heroConfigs: [], playerCurrentTeam: ['Ñandú'], enemyCurrentTeam: [],
-  playerRole: '1', sliders, winRateAgainst: {}, winRateWith: {}, soloWr: {}, defaultRequirements: [] }));
+const text = JSON.stringify({ heroConfigs: [], playerCurrentTeam: ['Ñandú'], enemyCurrentTeam: [],
+  playerRole: '1', sliders, winRateAgainst: {}, winRateWith: {}, soloWr: {}, defaultRequirements: [] });
+const outcome = addon.evaluateDraft(text);  // writes nothing, the line comes back
+console.error(`captured: ${outcome.warnings.lines.join('|')}`);
+addon.processInput(text);
 JS
   console_output=$(console_text)
   check "a warning line on a console shows its name as written" \
     grep -qxF 'Failed to find solo win rates for Ñandú, is there a new hero?' <<<"$console_output"
   check "the warning line went to a console" grep -qxF 'console: true' <<<"$console_output"
+  check "evaluateDraft hands the line back and writes nothing on the console" \
+    test "$(grep -cxF 'Failed to find solo win rates for Ñandú, is there a new hero?' <<<"$console_output")" = 1 -a \
+    "$(grep -cxF 'captured: Failed to find solo win rates for Ñandú, is there a new hero?' <<<"$console_output")" = 1
 fi

@@ -52,6 +52,20 @@ else
     if (!prebuilt.test(r.framespot) || !r.framespot.endsWith("framespot.exe")) return "framespot: " + r.framespot;
     if (!prebuilt.test(r["pickscope-hashes"]) || !r["pickscope-hashes"].endsWith("pickscope-hashes.exe")) return "pickscope-hashes: " + r["pickscope-hashes"];'
 
+  # An Electron app's asar layout: the JavaScript in resources\app.asar (a
+  # folder standing for the archive), the binaries only in app.asar.unpacked.
+  asar_dir=$package_dir/electron/resources
+  mkdir -p "$asar_dir/app.asar.unpacked/node_modules/draftcore"
+  cp -r "$host_dir" "$asar_dir/app.asar"
+  mv "$asar_dir/app.asar/node_modules/draftcore/prebuilds" "$asar_dir/app.asar.unpacked/node_modules/draftcore/"
+  (cd "$asar_dir" && run_exe "$package_dir/asar-check" "$node_exe" app.asar/host-check.js "$(winpath "$root/examples/draft/draft.json")")
+  check "in an asar layout node.exe loads the addon and finds the programs unpacked beside the archive" \
+    json_check "$package_dir/asar-check" '
+    const unpacked = /\\app\.asar\.unpacked\\node_modules\\draftcore\\prebuilds\\win32-x64\\/i;
+    if (r.heroes.length !== 12) return r.heroes.length + " heroes";
+    if (r.addon.length !== 1 || !unpacked.test(r.addon[0])) return "addon: " + r.addon;
+    if (!unpacked.test(r.pickscope) || !unpacked.test(r.framespot)) return "programs: " + r.pickscope + ", " + r.framespot;'
+
   host_node "$package_dir/cli" node_modules/draftcore/draftcore/cli.js "$(winpath "$root/examples/draft/draft.json")" --top 3
   package_cli_table() {
     [[ $(cat "$1.status") == 0 ]] && grep -Eq '^ +3  [^ ]' "$1.out" && ! grep -Eq '^ +4  ' "$1.out" ||
