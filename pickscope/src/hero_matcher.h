@@ -89,38 +89,25 @@ std::uint32_t hash_distance(std::span<const std::uint8_t> a, std::span<const std
 // FatalError("Arrays have different lengths") otherwise.
 double color_distance(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b);
 
-// How far a match can be trusted. The figures behind these come from
-// synthetic hero sets of 13 to 1,000 entries scanned at every supported size
-// (74,480 slots scored): clean captures; JPEG quality 50, noise of sigma 10,
-// 1 px blur, 2 px shifts, alpha 0 and libraries made at another size (all
-// recognised 99.3-100 %); portraits dimmed to 50 % or desaturated, as the game
-// shows a hero not yet locked in (24-86 % right); and empty boxes (always
-// named as some hero).
+// How far a match can be trusted. The bounds were measured on synthetic hero
+// sets scanned under the conditions a real draft shows (compression, noise,
+// blur, shifts, other sizes, greyed portraits, empty boxes); the figures are
+// in docs/design.md, "How sure a match is", with how they were taken. Moving
+// a bound trades right answers kept sure against wrong ones let through:
+// measure both again first.
 //
 // A match is sure when its best score is at most kSureScore and at most
-// kSureRatio times the runner-up's, the best score of any other hero: the
-// ratio tells right from wrong far better than the score alone (area under
-// the ROC curve 0.975 against 0.944). That alone kept 91 % of right answers
-// (all of them on clean, compressed, noisy, blurred, alpha-0 and cross-size
-// captures) and flagged 96 % of wrong answers; 0.36 % of sure answers were
-// wrong, nearly all dimmed portraits in libraries of 125 entries or more.
+// kSureRatio times the runner-up's, the best score of any other hero (the
+// ratio tells right from wrong far better than the score alone).
 inline constexpr double kSureRatio = 0.5;
 inline constexpr double kSureScore = 300.0;
 // A greyed portrait often keeps its block hash (blocks are compared with each
 // other, not with a fixed level), so a score that multiplies by the hash
 // distance can stay near 0 however far its colours are; a sure match is also
-// at most this far in colour. Measured again over 20,482 slots of the same
-// kind (random hero sets of 13 to 1,000, every size, the conditions above):
-// right answers on clean, compressed, noisy, blurred, alpha-0 and cross-size
-// captures were at most 4.5 apart (2 px shifts: 99 % within 17.5), greyed
-// ones 14 (half desaturated) to 57 (dimmed to 50 %) at the median. With this
-// bound the rule keeps 99.8-100 % of right answers on those captures (87 % of
-// shifted ones), flags 99.0 % of wrong answers and 92.6 % of greyed
-// portraits, and 0.22 % of sure answers were wrong (0.79 % without it).
+// at most this far in colour.
 inline constexpr double kSureColorDistance = 12.0;
 // An empty box is flat: the largest spread (max - min) of one colour channel
-// across the strips. Every empty box tried spread by 4 or less, every
-// coloured portrait by 14 or more (only fully desaturated ones fall below).
+// across the strips is at most this.
 inline constexpr std::uint64_t kFlatStripSpread = 4;
 // The hero name under which a library may hold pictures of an empty box.
 inline constexpr std::string_view kEmptySlotHero = "empty";

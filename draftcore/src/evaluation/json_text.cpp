@@ -34,8 +34,8 @@ struct ShortestDigits {
 // lane of the word at once (halves of four digits, pairs, digits) by a
 // multiplication and a shift, exact for the lane's range: far fewer
 // instructions than converting two digits at a time (re-count with
-// draftcore-profile under callgrind; the figure is in the README's design
-// notes, "JSON").
+// draftcore-profile under callgrind; the figure is in docs/design.md,
+// "JSON").
 std::uint64_t eight_digits(std::uint64_t v) {
   std::uint64_t lanes = v / 10000 | (v % 10000) << 32;
   const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Fu;  // lane / 100, lanes below 10^4
@@ -73,8 +73,7 @@ ShortestDigits shortest_digits(double v) {
   // Dragonbox gives the digits as an integer without trailing zeros and its
   // decimal exponent, faster than std::to_chars's scientific text, which
   // would then have to be taken apart again (re-measure with
-  // bench/draftcore-ab.js; the figure is in the README's design notes,
-  // "JSON").
+  // bench/draftcore-ab.js; the figure is in docs/design.md, "JSON").
   ShortestDigits out;
   const auto decimal = jkj::dragonbox::to_decimal(v, jkj::dragonbox::policy::sign::ignore);
   out.count = put_significand(out.digits, decimal.significand);

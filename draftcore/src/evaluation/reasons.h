@@ -206,8 +206,8 @@ class ReasonMap {
     // Most maps hold one or two reasons. More room at first (five, for the
     // pairwise factors' team of five) left gaps between the arena's used
     // bytes, which cost more than moving those reasons as the room doubles
-    // (re-measure with bench/draftcore-ab.js; the figure is in the README's
-    // design notes, "Reasons live in one arena per call").
+    // (re-measure with bench/draftcore-ab.js; the figure is in docs/design.md,
+    // "Reasons live in one arena per call").
     if (entries_.empty()) entries_.reserve(kFirstRoom);
     Entry& entry = entries_.emplace_back(key, ScoreReason(point_shift, memory_));
     if (index_) {

@@ -34,8 +34,8 @@ template <class Items>
 // most of the writer's time; asking for the next candidate's lines while
 // this one is written cut a call in the benchmark's rounds, and fetching
 // the tags' name lists too, or two candidates ahead, did not pay
-// (re-measure with bench/draftcore-ab.js; the figures are in the README's
-// design notes, "The writer fetches ahead").
+// (re-measure with bench/draftcore-ab.js; the figures are in docs/design.md,
+// "The writer fetches ahead").
 [[gnu::always_inline]] inline void fetch_ahead(const HeroEvaluation& candidate) {
   fetch_ahead(candidate.reasons_memory);
   fetch_ahead_items(candidate.scoring);
