@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything from clean and runs every test: the C++ unit tests (plain
 # and under AddressSanitizer/UndefinedBehaviorSanitizer), the Linux programs
-# against X11 windows under Xvfb, the addon loaded into Node.js, the unit and
-# addon tests again on a build with the vector code's plain twin, a short
-# fuzzing run, the package as a host installs it (also in the other Node.js
+# against X11 windows under Xvfb, the addon loaded into Node.js with the JSON
+# conformance test and the docs check, the unit and addon tests again on a
+# build with the vector code's plain twin, a short fuzzing run, the package as a host installs it (also in the other Node.js
 # versions, Bun and Deno), and the Windows build under Wine. Installs what is
 # missing first. Every test stage runs even when an earlier one fails, and the
 # run ends with one summary line; a build that fails stops it, as nothing
@@ -30,8 +30,8 @@ ctest --preset native -j "$(nproc)" | tee "$logs/ctest-native" || true
 stage "Linux programs against X11 windows under Xvfb"
 tests/x11/run-x11-tests.sh build/native | tee "$logs/x11" || true
 
-stage "addon tests and JSON conformance (Node.js)"
-node --test tests/addon tests/json | tee "$logs/node" || true
+stage "addon tests, JSON conformance and the docs check (Node.js)"
+node --test tests/addon tests/json tests/docs | tee "$logs/node" || true
 
 stage "portable build (the plain twin of the vector code): C++ unit tests, addon tests"
 cmake --preset portable >/dev/null
