@@ -528,6 +528,30 @@ test('supportedSizes lists the rows of the scanner\'s layout table', () => {
   assert.equal(supportedSizes()[0].width, 1366, 'each call gives a fresh list');
 });
 
+test('the README\'s window and portrait sizes are the sizes a scan cuts', () => {
+  const readme = fs.readFileSync(path.join(__dirname, '..', '..', 'README.md'), 'utf8');
+  const marker = readme.indexOf('<!-- portrait-sizes:');
+  assert.ok(marker >= 0, 'the README marks its table of portrait sizes');
+  const lines = readme.slice(marker).split('\n').slice(1).map((line) => line.trim());
+  const table = lines.slice(0, lines.findIndex((line) => !line.startsWith('|')));
+  const rows = table.filter((line) => /^\| \d/.test(line));
+  const documented = new Map(rows.flatMap((row) => {
+    const cells = row.split('|').map((cell) => cell.trim()).filter(Boolean);
+    return [[cells[0], cells[1]], [cells[2], cells[3]]];
+  }));
+  const sizes = supportedSizes().map(({ width, height }) => `${width}x${height}`);
+  assert.deepEqual([...documented.keys()].sort(), [...sizes].sort(), 'one row per supported size');
+  const tool = path.join(__dirname, '..', '..', 'build', 'native', 'tools', 'pickscope-scan');
+  for (const size of sizes) {
+    const dir = fs.mkdtempSync(path.join(folder, 'portrait-'));
+    const run = spawnSync(tool, [path.join(examples, 'captures', `${size}.png`), size,
+      '--library', path.join(examples, 'hashes.json')], { cwd: dir, encoding: 'utf8' });
+    assert.equal(run.status, 0, `${size}: ${run.error ?? run.stderr}`);
+    const header = fs.readFileSync(path.join(dir, 'k1pf1.png')).subarray(16, 24);
+    assert.equal(documented.get(size), `${header.readUInt32BE(0)}x${header.readUInt32BE(4)}`, size);
+  }
+});
+
 const libraryTool = { executable: nativeBuildProgram('pickscope-hashes') };
 
 test('checkLibrary reports the faults, warnings and summary of pickscope-hashes check', async () => {
