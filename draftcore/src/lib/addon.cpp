@@ -289,9 +289,9 @@ AddonState* addon_state(napi_env env) {
   return static_cast<AddonState*>(data);
 }
 
-napi_value missing_state(napi_env env) {
-  return throw_error(env, napi_generic_failure, "draftcore's state for this JavaScript environment is missing");
-}
+constexpr const char* kMissingState = "draftcore's state for this JavaScript environment is missing";
+
+napi_value missing_state(napi_env env) { return throw_error(env, napi_generic_failure, kMissingState); }
 
 // evaluate_draft for evaluateDraft and evaluateDraftAsync: the warning lines
 // kept in `warnings` and, when `to_stderr` is given (the writer of the
@@ -474,7 +474,7 @@ void settle(napi_env env, napi_status status, void* data) {
   if (status == napi_cancelled) {
     job->failure = std::string("The evaluation of `") + job->function + "` was cancelled";
   } else if (state == nullptr) {
-    job->failure = "draftcore's state for this JavaScript environment is missing";
+    job->failure = kMissingState;
   } else if (job->failure.empty()) {
     status = job->options ? make_outcome(env, state->buffers, std::move(job->result), job->error, job->warnings, &value)
                           : create_result_string(env, state->buffers, std::move(job->result), &value);
@@ -538,16 +538,18 @@ napi_value evaluate_draft_async_callback(napi_env env, napi_callback_info info) 
   return start_evaluation(env, info, "evaluateDraftAsync", true);
 }
 
-// The call's first argument when it is a number, or nothing after throwing;
+// The call's first argument when it is a number, read with `read` (the host's
+// napi_get_value_double or napi_get_value_uint32), or nothing after throwing;
 // `wanted` says what the number is for.
-std::optional<double> number_argument(napi_env env, napi_callback_info info, const char* function,
-                                      std::string_view wanted) {
+template <class Number>
+std::optional<Number> number_argument(napi_env env, napi_callback_info info, const char* function,
+                                      std::string_view wanted, napi_status (*read)(napi_env, napi_value, Number*)) {
   std::array<napi_value, 1> arguments;
   if (!read_arguments(env, info, function, arguments) ||
       !has_type(env, arguments[0], napi_number, napi_number_expected, argument_of(function), wanted))
     return std::nullopt;
-  double value = 0;
-  if (napi_status status = node_api().napi_get_value_double(env, arguments[0], &value); status != napi_ok) {
+  Number value{};
+  if (napi_status status = read(env, arguments[0], &value); status != napi_ok) {
     throw_error(env, status, argument_of(function) + " could not be read as a number");
     return std::nullopt;
   }
@@ -556,10 +558,12 @@ std::optional<double> number_argument(napi_env env, napi_callback_info info, con
 
 napi_value slider_weight_callback(napi_env env, napi_callback_info info) {
   constexpr const char* kFunction = "sliderWeight";
-  const std::optional<double> value = number_argument(env, info, kFunction, "a number (a slider's value, such as 5)");
+  const NodeApi& napi = node_api();
+  const std::optional<double> value =
+      number_argument(env, info, kFunction, "a number (a slider's value, such as 5)", napi.napi_get_value_double);
   if (!value) return nullptr;
   napi_value result;
-  if (napi_status status = node_api().napi_create_double(env, slider_weight(*value), &result); status != napi_ok)
+  if (napi_status status = napi.napi_create_double(env, slider_weight(*value), &result); status != napi_ok)
     return throw_error(env, status, std::string("Failed to create the result of `") + kFunction + "`");
   return result;
 }
@@ -567,15 +571,10 @@ napi_value slider_weight_callback(napi_env env, napi_callback_info info) {
 napi_value plus_100_callback(napi_env env, napi_callback_info info) {
   constexpr const char* kFunction = "plus100";
   const NodeApi& napi = node_api();
-  std::array<napi_value, 1> arguments;
-  if (!read_arguments(env, info, kFunction, arguments) ||
-      !has_type(env, arguments[0], napi_number, napi_number_expected, argument_of(kFunction), "a number"))
-    return nullptr;
-  std::uint32_t n = 0;
-  if (napi_status status = napi.napi_get_value_uint32(env, arguments[0], &n); status != napi_ok)
-    return throw_error(env, status, argument_of(kFunction) + " could not be read as a number");
+  const std::optional<std::uint32_t> n = number_argument(env, info, kFunction, "a number", napi.napi_get_value_uint32);
+  if (!n) return nullptr;
   napi_value result;
-  if (napi_status status = napi.napi_create_uint32(env, n + 100u, &result); status != napi_ok)
+  if (napi_status status = napi.napi_create_uint32(env, *n + 100u, &result); status != napi_ok)
     return throw_error(env, status, std::string("Failed to create the result of `") + kFunction + "`");
   return result;
 }
