@@ -3,11 +3,11 @@
 # and under AddressSanitizer/UndefinedBehaviorSanitizer), the Linux programs
 # against X11 windows under Xvfb, the addon loaded into Node.js with the JSON
 # conformance test and the docs check, the unit and addon tests again on a
-# build with the vector code's plain twin, a short fuzzing run, the package as a host installs it (also in the other Node.js
-# versions, Bun and Deno), and the Windows build under Wine. Installs what is
-# missing first. Every test stage runs even when an earlier one fails, and the
-# run ends with one summary line; a build that fails stops it, as nothing
-# after it could run.
+# build with the vector code's plain twin, a short fuzzing run, the package as
+# a host installs it (also in the other Node.js versions, Bun and Deno), and
+# the Windows build under Wine. Installs what is missing first. Every test
+# stage runs even when an earlier one fails, and the run ends with one summary
+# line; a build that fails stops it, as nothing after it could run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
