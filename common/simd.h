@@ -1,8 +1,10 @@
-// Sixteen bytes looked at together: the few questions the JSON reader and
-// writer ask of a string's or a number's bytes at once. `Bytes16` is SSE2
-// where the target has it (every x86-64 processor does) and the plain twin
-// elsewhere, or everywhere when built with DRAFT_PORTABLE_SIMD; both give the
-// same results, which the tests compare. Bit i of a mask stands for byte i.
+// Sixteen bytes, or sixteen UTF-16 code units, looked at together: the few
+// questions the JSON reader and writer ask of a string's or a number's bytes
+// at once, and the one the conversion from the host's UTF-16 asks of its
+// units. `Bytes16` and `Units16` are SSE2 where the target has it (every
+// x86-64 processor does) and the plain twins elsewhere, or everywhere when
+// built with DRAFT_PORTABLE_SIMD; both give the same results, which the tests
+// compare. Bit i of a mask stands for byte i.
 #pragma once
 
 #include <array>
@@ -75,6 +77,30 @@ class PlainBytes16 {
   std::array<unsigned char, 16> bytes_{};
 };
 
+// The plain twin for code units: sixteen units read before any is written,
+// so that the bytes may go over the units themselves.
+class PlainUnits16 {
+ public:
+  static PlainUnits16 load(const char16_t* p) {
+    PlainUnits16 out;
+    std::memcpy(out.units_.data(), p, sizeof out.units_);
+    return out;
+  }
+
+  // Stores the units at `to` as bytes if all are ASCII; false, writing
+  // nothing, if any is not.
+  bool narrow_ascii(char* to) const {
+    char16_t any = 0;
+    for (const char16_t unit : units_) any |= unit;
+    if ((any & 0xFF80) != 0) return false;
+    for (std::size_t i = 0; i < units_.size(); ++i) to[i] = static_cast<char>(units_[i]);
+    return true;
+  }
+
+ private:
+  std::array<char16_t, 16> units_{};
+};
+
 #if defined(__SSE2__)
 
 // SSE2: each question in a few instructions. Comparisons are signed, so
@@ -123,12 +149,35 @@ class Sse2Bytes16 {
   __m128i bytes_;
 };
 
+class Sse2Units16 {
+ public:
+  static Sse2Units16 load(const char16_t* p) {
+    return Sse2Units16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+  }
+
+  bool narrow_ascii(char* to) const {
+    const __m128i beyond_ascii = _mm_and_si128(_mm_or_si128(low_, high_), _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond_ascii, _mm_setzero_si128())) != 0xFFFF) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(low_, high_));
+    return true;
+  }
+
+ private:
+  Sse2Units16(__m128i low, __m128i high) : low_(low), high_(high) {}
+
+  __m128i low_;   // units 0 to 7
+  __m128i high_;  // units 8 to 15
+};
+
 #endif
 
 #if defined(__SSE2__) && !defined(DRAFT_PORTABLE_SIMD)
 using Bytes16 = Sse2Bytes16;
+using Units16 = Sse2Units16;
 #else
 using Bytes16 = PlainBytes16;
+using Units16 = PlainUnits16;
 #endif
 
 }  // namespace simd

@@ -66,6 +66,29 @@ TEST(Bytes16, WidensOnlyTheBytesAskedFor) {
   EXPECT_EQ(widened<16>(bytes), u"0123456789abc\x7F\x80\xFF#");
 }
 
+// Sixteen units are narrowed only when every one is ASCII, and then all of
+// them; otherwise nothing is written.
+TEST(Units16, NarrowsOnlyWhollyAsciiUnits) {
+  const struct {
+    std::u16string units;
+    bool narrowed;
+  } cases[] = {
+      {u"plain ASCII text", true},
+      {u"\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F", true},
+      {u"caf\u00E9 au lait, s'", false},
+      {u"fifteen plain, \x80", false},
+      {u"\u0100: above Latin-1", false},
+      {u"surrogates \xD83D\xDE00 ..", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.units.size(), 16u);
+    std::string bytes(17, '#');
+    EXPECT_EQ(simd::Units16::load(c.units.data()).narrow_ascii(bytes.data()), c.narrowed);
+    const std::string expected = c.narrowed ? std::string(c.units.begin(), c.units.end()) + "#" : std::string(17, '#');
+    EXPECT_EQ(bytes, expected);
+  }
+}
+
 #if defined(__SSE2__)
 
 std::string hex(const std::string& bytes) {
@@ -101,6 +124,29 @@ TEST(Bytes16, PlainTwinAnswersAsSse2) {
     std::string bytes(16, '\0');
     for (char& c : bytes) c = static_cast<char>(byte(random));
     expect_twins_agree(bytes);
+  }
+}
+
+// Every unit value of interest in every place among ASCII units, then
+// blocks of random units, each mostly ASCII.
+TEST(Units16, PlainTwinAnswersAsSse2) {
+  const auto agree = [](const std::u16string& units) {
+    EXPECT_TRUE(simd_tests::unit_answers<simd::PlainUnits16>(units.data()) ==
+                simd_tests::unit_answers<simd::Sse2Units16>(units.data()));
+  };
+  for (const char16_t value : {0x00, 0x41, 0x7F, 0x80, 0xFF, 0x100, 0x7F7F, 0x807F, 0xD800, 0xFFFF}) {
+    for (std::size_t at = 0; at < 16; ++at) {
+      std::u16string units(16, u'a');
+      units[at] = value;
+      agree(units);
+    }
+  }
+  std::mt19937 random(20261231);
+  std::uniform_int_distribution<int> unit(0, 0x9F);
+  for (int i = 0; i < 10000; ++i) {
+    std::u16string units(16, u'\0');
+    for (char16_t& c : units) c = static_cast<char16_t>(unit(random));
+    agree(units);
   }
 }
 

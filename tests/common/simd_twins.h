@@ -1,5 +1,6 @@
-// What a form of simd.h answers for sixteen bytes, every question at once,
-// so that the SSE2 form and the plain twin can be held to the same answers.
+// What a form of simd.h answers for sixteen bytes or sixteen code units,
+// every question at once, so that the SSE2 forms and the plain twins can be
+// held to the same answers.
 #pragma once
 
 #include <array>
@@ -35,6 +36,24 @@ Answers answers(const char* p) {
   answer<Bytes, 4>(p, 0, out);
   answer<Bytes, 8>(p, 1, out);
   answer<Bytes, 16>(p, 2, out);
+  return out;
+}
+
+// What narrowing sixteen units gives: whether it did, and the bytes it
+// wrote over sixteen that start out as 0xFF.
+struct UnitAnswers {
+  bool narrowed = false;
+  std::array<char, 16> bytes{};
+
+  bool operator==(const UnitAnswers&) const = default;
+};
+
+// The answers of `Units` for the sixteen code units at p.
+template <class Units>
+UnitAnswers unit_answers(const char16_t* p) {
+  UnitAnswers out;
+  out.bytes.fill('\xFF');
+  out.narrowed = Units::load(p).narrow_ascii(out.bytes.data());
   return out;
 }
 

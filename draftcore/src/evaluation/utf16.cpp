@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
+
+#include "simd.h"
 
 namespace draftcore {
 namespace {
@@ -13,18 +14,6 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 bool ascii_word(const char* p, std::uint64_t& word) {
   std::memcpy(&word, p, sizeof word);
   return (word & kHighBits) == 0;
-}
-
-// Narrows the sixteen code units at `from` to bytes at `to` if all are
-// ASCII; false, writing nothing, if any is not. SSE2, which every x86-64
-// processor has.
-bool narrow_ascii_piece(const char16_t* from, char* to) {
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
-  const __m128i beyond_ascii = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(static_cast<short>(0xFF80)));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond_ascii, _mm_setzero_si128())) != 0xFFFF) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(low, high));
-  return true;
 }
 
 bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
@@ -94,7 +83,7 @@ char* utf16_to_utf8(std::u16string_view utf16, char* o) {
   const char16_t* const end = p + utf16.size();
   while (p < end) {
     // Drafts are mostly ASCII: narrow them sixteen units at a time.
-    if (end - p >= 16 && narrow_ascii_piece(p, o)) {
+    if (end - p >= 16 && simd::Units16::load(p).narrow_ascii(o)) {
       p += 16;
       o += 16;
       continue;
