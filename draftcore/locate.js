@@ -32,7 +32,9 @@ function unpacked(file) {
 
 // FILE, or its unpacked twin, if either exists; null if neither.
 function existing(file) {
-  return [unpacked(file), file].find((candidate) => fs.existsSync(candidate)) ?? null;
+  const twin = unpacked(file);
+  if (twin !== file && fs.existsSync(twin)) return twin;
+  return fs.existsSync(file) ? file : null;
 }
 
 // The first existing file NAME in the prebuilds folders, or null.
@@ -77,4 +79,4 @@ function programPath(name) {
   return existing(local) || prebuilt(name + exe);
 }
 
-module.exports = { root, platformTag, localAddon, prebuiltAddon, nativeBuildProgram, programPath };
+module.exports = { platformTag, localAddon, prebuiltAddon, nativeBuildProgram, programPath };

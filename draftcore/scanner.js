@@ -12,7 +12,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { randomBytes } = require('node:crypto');
 const { spawn } = require('node:child_process');
-const { programPath } = require('./locate');
+const { platformTag, programPath } = require('./locate');
 
 const defaultTimeoutMs = 30000;
 const defaultIntervalMs = 1000;
@@ -112,7 +112,7 @@ function release(set, item) {
 
 function programFor(name, options) {
   const file = options.executable || programPath(name);
-  if (!file) throw new Error(`draftcore has no ${name} program for ${process.platform}-${process.arch}`);
+  if (!file) throw new Error(`draftcore has no ${name} program for ${platformTag}`);
   return file;
 }
 
@@ -433,10 +433,10 @@ function scanSettings(options) {
 async function scanIn(workDir, { file, timeoutMs, signal, details, hashes }) {
   const deadline = Date.now() + timeoutMs;
   if (hashes && !await copyLibrary(hashes, workDir, deadline, signal)) {
-    return {
-      kind: 'failed', reason: 'timedOut', status: null, signal: null, timedOut: true, output: '',
+    return failed({
+      status: null, signal: null, timedOut: true, output: '',
       diagnostic: `the hash library ${hashes} was not copied into the working folder within the time limit (${timeoutMs} ms)`,
-    };
+    });
   }
   const ran = await run(file, details ? ['--details'] : [],
     { cwd: workDir, timeoutMs: Math.max(0, deadline - Date.now()), signal });
