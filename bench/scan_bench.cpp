@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "file_io.h"
@@ -52,21 +53,30 @@ std::string thousand_entry_library(const std::filesystem::path& example_library)
   return text;
 }
 
-// Median and fastest time of `runs` calls, in milliseconds.
+// The median and the fastest time of several calls, in milliseconds.
 struct Timing {
   double median;
   double fastest;
 };
 
-Timing time_runs(std::size_t runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (std::size_t i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
+// The median and the fastest of `times`.
+Timing summarize(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return {times[times.size() / 2], times.front()};
+}
+
+// The time of one call, in milliseconds.
+double time_once(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The timing of `runs` calls one after another.
+Timing time_runs(std::size_t runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (std::size_t i = 0; i < runs; ++i) times.push_back(time_once(work));
+  return summarize(std::move(times));
 }
 
 int run(const std::filesystem::path& examples, std::size_t runs) {
@@ -122,17 +132,11 @@ int run(const std::filesystem::path& examples, std::size_t runs) {
   // Alternating, so that both see the same state of the machine.
   std::vector<double> plain_times, detailed_times;
   for (std::size_t i = 0; i < runs; ++i) {
-    for (const bool details : {false, true}) {
-      const Timing one = time_runs(1, [&] { whole_scan(details); });
-      (details ? detailed_times : plain_times).push_back(one.median);
-    }
+    for (const bool details : {false, true})
+      (details ? detailed_times : plain_times).push_back(time_once([&] { whole_scan(details); }));
   }
-  const auto timing_of = [](std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return Timing{times[times.size() / 2], times.front()};
-  };
-  const Timing whole = timing_of(plain_times);
-  const Timing detailed = timing_of(detailed_times);
+  const Timing whole = summarize(std::move(plain_times));
+  const Timing detailed = summarize(std::move(detailed_times));
 
   std::printf("pickscope-scan %s with a %zu-entry library, %zu runs in %s: median / fastest, ms\n", kSize,
               loaded.size(), runs, base.string().c_str());
