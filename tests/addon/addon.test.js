@@ -173,13 +173,13 @@ test('a draft that warns without end streams its lines in bounded memory', () =>
   // 3,000 player names and no win rates: nine million warning lines, 600 MB.
   const names = Array.from({ length: 3000 }, (_, i) => `P${i}`);
   const draft = { ...smallDraft(), heroConfigs: [], playerCurrentTeam: names, winRateWith: {}, winRateAgainst: {} };
-  const child = spawnSync(process.execPath, ['-e', `
+  const child = spawnSync(process.execPath, scriptArguments(`
     const addon = require(process.argv[1]);
     const text = require('fs').readFileSync(0, 'utf8');
     const before = process.resourceUsage().maxRSS;
     const result = addon.processInput(text);
     console.log(JSON.stringify({ result: result.slice(0, 10), grown: process.resourceUsage().maxRSS - before }));
-  `, path.join(__dirname, '..', '..', 'draftcore')], { input: JSON.stringify(draft), stdio: ['pipe', 'pipe', 'ignore'] });
+  `), { input: JSON.stringify(draft), stdio: ['pipe', 'pipe', 'ignore'] });
   assert.equal(child.status, 0);
   const { result, grown } = JSON.parse(child.stdout);
   assert.equal(result, '{"heroes":');
@@ -196,7 +196,7 @@ test('a result longer than the host\'s longest string is refused early, in bound
   const enemy = { name: 'E', directCounters: [], providesToTeam: [], requiresFromTeam: [],
     requiresFromEnemy: [{ tagName: 't', hero: 'X'.repeat(100000) }], farmRequirement: 1, powerCurve: [1, 1, 1, 1] };
   const draft = { ...smallDraft(), heroConfigs: [enemy, ...candidates], playerCurrentTeam: [], enemyCurrentTeam: ['E'] };
-  const child = spawnSync(process.execPath, ['-e', `
+  const child = spawnSync(process.execPath, [...scriptArguments(`
     const addon = require(process.argv[1]);
     const text = require('fs').readFileSync(0, 'utf8');
     const before = process.resourceUsage().maxRSS;
@@ -207,7 +207,7 @@ test('a result longer than the host\'s longest string is refused early, in bound
     addon.processInputAsync(text).catch(failure).then((async) => console.log(JSON.stringify({
       sync, async, outcome, grownKb: process.resourceUsage().maxRSS - before,
       after: addon.processInput(require('fs').readFileSync(process.argv[2], 'utf8')).length > 0 })));
-  `, path.join(__dirname, '..', '..', 'draftcore'), path.join(__dirname, '..', '..', 'examples', 'draft', 'draft.json')],
+  `), path.join(__dirname, '..', '..', 'examples', 'draft', 'draft.json')],
   { input: JSON.stringify(draft), stdio: ['pipe', 'pipe', 'ignore'] });
   assert.equal(child.status, 0);
   const { sync, async, outcome, grownKb, after } = JSON.parse(child.stdout);

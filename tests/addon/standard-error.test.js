@@ -6,10 +6,9 @@
 // reader that comes late gets whole lines and a count of those left out.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const path = require('node:path');
 const { spawn } = require('node:child_process');
 const { once } = require('node:events');
-const { warningDraft } = require('./run-addon');
+const { scriptArguments, warningDraft } = require('./run-addon');
 
 // The example draft with one enemy pick missing from every win-rate table:
 // 23 warning lines, 1.8 kB, per call.
@@ -31,8 +30,7 @@ function missingEnemyDraft() {
 // status, the standard output and what arrived on standard error; rejects
 // if the process is not gone after `seconds` (it is killed then).
 async function runUnread(script, text, { readLate = false, seconds = 60 } = {}) {
-  const child = spawn(process.execPath, ['-e', script, path.join(__dirname, '..', '..', 'draftcore')],
-    { stdio: ['pipe', 'pipe', 'pipe'] });
+  const child = spawn(process.execPath, scriptArguments(script), { stdio: ['pipe', 'pipe', 'pipe'] });
   const closed = once(child, 'close');
   child.stdin.end(text);
   let stdout = '';

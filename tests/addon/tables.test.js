@@ -6,6 +6,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { smallDraft } = require('./draft');
+const { addonNodeApi } = require('../lib/host-napi');
 
 const draftcore = require('../../draftcore');
 
@@ -68,9 +69,7 @@ test('version names the package, the engine\'s build and the Node-API version it
 
   // The newest Node-API version among the functions the addon requires, by
   // the headers' `#if NAPI_VERSION >= N` blocks.
-  const header = fs.readFileSync(path.join(root, 'draftcore', 'src', 'lib', 'host_napi.h'), 'utf8');
-  const list = header.match(/#define DRAFTCORE_REQUIRED_NODE_API\(X\)((?:.*\\\n)*.*)/)[1];
-  const required = new Set([...list.matchAll(/X\((\w+)\)/g)].map((match) => match[1]));
+  const required = new Set(addonNodeApi().required);
   const since = new Map();
   for (const file of ['js_native_api.h', 'node_api.h']) {
     const versions = [];

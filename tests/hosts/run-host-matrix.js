@@ -22,6 +22,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { spawn, spawnSync } = require('node:child_process');
 const { drafts } = require('./drafts');
+const { addonNodeApi } = require('../lib/host-napi');
 
 const root = path.join(__dirname, '..', '..');
 const runtimesDir = path.join(__dirname, 'runtimes');
@@ -75,17 +76,6 @@ function pinnedRuntimes() {
   });
 }
 
-// The Node-API functions the addon takes from its host: the lists in
-// draftcore/src/lib/host_napi.h.
-function addonFunctions() {
-  const header = fs.readFileSync(path.join(root, 'draftcore', 'src', 'lib', 'host_napi.h'), 'utf8');
-  const list = (macro) => {
-    const body = header.match(new RegExp(`#define ${macro}\\(X\\)((?:.*\\\\\\n)*.*)`))[1];
-    return [...body.matchAll(/X\((\w+)\)/g)].map((match) => match[1]);
-  };
-  return { required: list('DRAFTCORE_REQUIRED_NODE_API'), optional: list('DRAFTCORE_OPTIONAL_NODE_API') };
-}
-
 // The functions an executable exports, as the addon's dlsym finds them.
 function exportedFunctions(binary) {
   const table = spawnSync('readelf', ['--dyn-syms', '--wide', binary], { encoding: 'utf8', maxBuffer: 1 << 28 });
@@ -100,9 +90,9 @@ function run(file, args, options) {
 }
 
 // The host folder: the tarball installed offline, the harness, the cases and
-// the drafts beside it; "type": "commonjs", without which Deno runs no
-// CommonJS file but a .cjs one.
-function makeHost(scratch, tarball, cases) {
+// the drafts (TEXTS, by name) beside it; "type": "commonjs", without which
+// Deno runs no CommonJS file but a .cjs one.
+function makeHost(scratch, tarball, cases, texts) {
   if (!tarball) {
     const [packed] = JSON.parse(run('npm', ['pack', '--json', '--pack-destination', scratch], { cwd: root }));
     tarball = path.join(scratch, packed.filename);
@@ -115,7 +105,7 @@ function makeHost(scratch, tarball, cases) {
     fs.copyFileSync(path.join(__dirname, file), path.join(host, path.basename(file)));
   }
   for (const file of cases) fs.copyFileSync(file, path.join(host, path.basename(file)));
-  for (const [name, text] of Object.entries(drafts())) fs.writeFileSync(path.join(host, 'drafts', `${name}.json`), text);
+  for (const [name, text] of Object.entries(texts)) fs.writeFileSync(path.join(host, 'drafts', `${name}.json`), text);
   return host;
 }
 
@@ -217,16 +207,17 @@ async function main() {
   let failed = 0;
   try {
     const started = Date.now();
-    const host = makeHost(scratch, options.tarball, options.cases);
+    const texts = drafts();
+    const host = makeHost(scratch, options.tarball, options.cases, texts);
     // What the machine's Node.js gives for each draft.
     const machine = { id: 'node', label: `Node.js ${process.version}`, binary: process.execPath, args: [] };
     const expected = {};
-    for (const name of Object.keys(drafts())) {
+    for (const name of Object.keys(texts)) {
       const ran = await runIn(machine, host, ['evaluate.js', 'sync', path.join('drafts', `${name}.json`)], 300);
       if (ran.status !== 0) throw new Error(`${machine.label} could not evaluate the ${name} draft: ${ran.stderr}`);
       expected[name] = ran;
     }
-    const functions = addonFunctions();
+    const functions = addonNodeApi();
     // The runtimes run side by side, a few at a time; each one's lines are
     // printed together when it is done.
     const parallel = Math.max(1, Math.min(4, Math.floor(os.cpus().length / 2)));

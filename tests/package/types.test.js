@@ -50,9 +50,11 @@ function hostFolder() {
   return host;
 }
 
+// The options every run shares.
+const { compilerOptions } = JSON.parse(fs.readFileSync(path.join(root, 'tests', 'types', 'tsconfig.json'), 'utf8'));
+
 // Runs the version's tsc on a configuration of its own in HOST.
 function compile(host, version, resolution) {
-  const { compilerOptions } = JSON.parse(fs.readFileSync(path.join(root, 'tests', 'types', 'tsconfig.json'), 'utf8'));
   const config = `tsconfig.${version.name}.${resolution}.json`;
   fs.writeFileSync(path.join(host, config), JSON.stringify({
     compilerOptions: { ...compilerOptions, ...resolutions[resolution], ...version.options?.[resolution] },
@@ -81,8 +83,9 @@ test('a host file using the package compiles with every TypeScript and resolutio
     await Promise.all(Array.from({ length: 4 }, async () => {
       for (let run = queue.shift(); run; run = queue.shift()) {
         const { status, output } = await compile(host, run.version, run.resolution);
+        if (status === 0) continue;
         const { version } = JSON.parse(fs.readFileSync(path.join(root, 'node_modules', run.version.name, 'package.json'), 'utf8'));
-        if (status !== 0) failures.push(`TypeScript ${version}, ${run.resolution}:\n${output}`);
+        failures.push(`TypeScript ${version}, ${run.resolution}:\n${output}`);
       }
     }));
     assert.deepEqual(failures, []);
