@@ -229,7 +229,8 @@ struct ScoredEntry {
 
 Verdict verdict_of(const PortraitMatch& match, const Fingerprint& portrait) {
   if (match.hero == kEmptySlotHero || strip_spread(portrait.avg_color) <= kFlatStripSpread) return Verdict::Empty;
-  const bool distinct = !match.ratio || *match.ratio <= kSureRatio;
+  const std::optional<double> ratio = match.ratio();
+  const bool distinct = !ratio || *ratio <= kSureRatio;
   const bool close = match.score <= kSureScore && match.color_distance <= kSureColorDistance;
   return distinct && close ? Verdict::Sure : Verdict::Unsure;
 }
@@ -270,10 +271,7 @@ std::optional<PortraitMatch> best_match(const std::vector<ImportedHash>& library
   match.hero = heroes[best->index];
   match.hash_distance = best->hash_distance;
   match.color_distance = best->color_distance;
-  if (runner_up) {
-    match.runner_up = RunnerUp{heroes[runner_up->index], runner_up->score};
-    match.ratio = runner_up->score == 0.0 ? 1.0 : best->score / runner_up->score;
-  }
+  if (runner_up) match.runner_up = RunnerUp{heroes[runner_up->index], runner_up->score};
   match.verdict = verdict_of(match, portrait);
   return match;
 }

@@ -135,12 +135,16 @@ struct PortraitMatch {
   double color_distance = 0.0;
   // None when every entry is of the winner's hero.
   std::optional<RunnerUp> runner_up;
-  // score / runner-up's score, 0 / 0 counting as 1; none without a runner-up.
-  std::optional<double> ratio;
   // Empty when the portrait's strips are flat or the hero is kEmptySlotHero;
   // else sure by the rules above (without a runner-up, by the score and the
   // colour distance alone); else unsure.
   Verdict verdict = Verdict::Unsure;
+
+  // score / runner-up's score, 0 / 0 counting as 1; none without a runner-up.
+  std::optional<double> ratio() const {
+    if (!runner_up) return std::nullopt;
+    return runner_up->score == 0.0 ? 1.0 : score / runner_up->score;
+  }
 };
 
 // The entry with the lowest score, the earlier one on equal scores, and how

@@ -85,7 +85,8 @@ std::string details_line(std::span<const PortraitMatch> slots) {
     line += slot.runner_up ? "{\"hero\":" + json_string(slot.runner_up->hero) +
                                  ",\"score\":" + json_number(slot.runner_up->score) + "}"
                            : "null";
-    line += ",\"ratio\":" + (slot.ratio ? json_number(*slot.ratio) : "null");
+    const std::optional<double> ratio = slot.ratio();
+    line += ",\"ratio\":" + (ratio ? json_number(*ratio) : "null");
     line += ",\"verdict\":\"" + std::string(verdict_text(slot.verdict)) + "\"}";
   }
   return line + "]}\n";

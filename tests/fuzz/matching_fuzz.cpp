@@ -93,10 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(std::any_of(entries.begin(), entries.end(),
                           [&](const pickscope::ImportedHash& entry) { return entry.name == match->name; }));
       // The runner-up is of another hero and no better; the ratio says by how much.
-      require(match->runner_up.has_value() == match->ratio.has_value());
       if (match->runner_up) {
         require(match->runner_up->hero != match->hero && match->runner_up->score >= match->score);
-        require(*match->ratio >= 0.0 && *match->ratio <= 1.0);
+        require(*match->ratio() >= 0.0 && *match->ratio() <= 1.0);
       }
       if (match->verdict == pickscope::Verdict::Sure) {
         require(match->score <= pickscope::kSureScore && match->color_distance <= pickscope::kSureColorDistance);

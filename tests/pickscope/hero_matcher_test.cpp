@@ -280,7 +280,7 @@ TEST(BestMatch, RunnerUpIsTheBestEntryOfAnotherHero) {
       EXPECT_EQ(match->runner_up->hero, c.runner_up->hero) << c.what;
       EXPECT_EQ(match->runner_up->score, c.runner_up->score) << c.what;
     }
-    EXPECT_EQ(match->ratio, c.ratio) << c.what;
+    EXPECT_EQ(match->ratio(), c.ratio) << c.what;
   }
 }
 

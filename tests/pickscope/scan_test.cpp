@@ -336,7 +336,6 @@ TEST(DetailsLine, EveryFieldOfEverySlot) {
   first.hash_distance = 3;
   first.color_distance = 25.0 / 6.0;
   first.runner_up = RunnerUp{"b\\c", 1e21};
-  first.ratio = 12.5e-21;
   first.verdict = Verdict::Sure;
   PortraitMatch second;
   second.name = "a.png";
