@@ -25,6 +25,9 @@ wait_for() {
   done
 }
 
+# as_json TEXT: TEXT as a JSON string.
+as_json() { node -p 'JSON.stringify(process.argv[1])' "$1"; }
+
 # json_check OUT_PREFIX SCRIPT [ARG...]: runs SCRIPT (JavaScript, on the JSON
 # document in OUT_PREFIX.out as `r`, with the ARGs as `args`) in this
 # machine's node; SCRIPT returns what is wrong, or nothing.

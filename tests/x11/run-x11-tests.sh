@@ -294,7 +294,6 @@ echo "# the scanner helper (draftcore/scanner.js) with this pickscope"
 mkdir -p "$tmp/helper"
 # helper NAME FUNCTION ARGUMENTS_JSON: the helper's result as JSON in $tmp/helper/NAME.out.
 helper() { run "$tmp/helper/$1" node "$root/tests/lib/scanner-call.js" "$root/draftcore/scanner.js" "$2" "$3"; }
-as_json() { node -p 'JSON.stringify(process.argv[1])' "$1"; }
 # The built program, with no hashes.json beside it; the library comes through the helper.
 program=$(as_json "$pickscope_built")
 library=$(as_json "$examples/hashes.json")

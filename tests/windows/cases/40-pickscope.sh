@@ -13,12 +13,14 @@ scan() {
   mkdir -p "$tmp/scan/$1"
   (cd "$tmp/scan/$1" && run_exe "$tmp/scan/$1" "$pickscope")
 }
+# The twelve pictures a scan writes, without ".png".
+pictures=(leftie righty k1pf1 k1pf2 k1pf3 k1pf4 k1pf5 k1xf1 k1xf2 k1xf3 k1xf4 k1xf5)
 no_png_written() { ! compgen -G "$tmp/scan/$1/*.png" >/dev/null || { echo "PNG files: $(ls "$tmp/scan/$1")"; return 1; }; }
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
 # pngs_written NAME STRIP PORTRAIT: the twelve files, with these sizes.
 pngs_written() {
   local file want ok=0
-  for file in leftie righty k1pf1 k1pf2 k1pf3 k1pf4 k1pf5 k1xf1 k1xf2 k1xf3 k1xf4 k1xf5; do
+  for file in "${pictures[@]}"; do
     want=$3
     [[ $file == leftie || $file == righty ]] && want=$2
     [[ -f $tmp/scan/$1/$file.png ]] || { echo "$file.png is missing"; ok=1; continue; }
@@ -116,13 +118,13 @@ rmdir "$beside"
 # Longer files of the twelve names are replaced, not overwritten in part.
 mkdir -p "$tmp/scan/longer"
 library_of cwd.png >"$tmp/scan/longer/hashes.json"
-for file in leftie righty k1pf1 k1pf2 k1pf3 k1pf4 k1pf5 k1xf1 k1xf2 k1xf3 k1xf4 k1xf5; do
+for file in "${pictures[@]}"; do
   head -c 1000000 /dev/zero >"$tmp/scan/longer/$file.png"
 done
 scan longer
 same_files_as_cwd_only() {
   local file ok=0
-  for file in leftie righty k1pf1 k1pf2 k1pf3 k1pf4 k1pf5 k1xf1 k1xf2 k1xf3 k1xf4 k1xf5; do
+  for file in "${pictures[@]}"; do
     cmp -s "$tmp/scan/longer/$file.png" "$tmp/scan/cwd-only/$file.png" || { echo "$file.png differs"; ok=1; }
   done
   return $ok

@@ -25,9 +25,6 @@ scanner_call() {
   host_node "$1" scanner-call.js draftcore/scanner "$2" "$3"
 }
 slow='"timeoutMs":120000'
-# as_json TEXT: TEXT as a JSON string.
-as_json() { node -p 'JSON.stringify(process.argv[1])' "$1"; }
-
 # Installed with this machine's npm: nothing runs at install, so the installed
 # files are the same as on Windows.
 if ! (cd "$root" && npm pack --silent --pack-destination "$package_dir") >"$package_dir/pack.log" 2>&1; then
