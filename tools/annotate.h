@@ -2,7 +2,6 @@
 #pragma once
 
 #include <span>
-#include <string>
 
 #include "hero_matcher.h"
 #include "image_ops.h"

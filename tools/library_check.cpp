@@ -1,6 +1,5 @@
 #include "library_check.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>

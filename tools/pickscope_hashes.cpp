@@ -49,17 +49,13 @@ struct EntryResult {
 };
 
 // File names are stored as UTF-8, whatever the system's own encoding.
-std::string utf8_file_name(const std::filesystem::path& file) {
-  const std::u8string name = file.filename().u8string();
-  return {reinterpret_cast<const char*>(name.data()), name.size()};
-}
+std::string utf8_file_name(const std::filesystem::path& file) { return path_text(file.filename()); }
 
 // The path for a diagnostic: as it stands when it is valid UTF-8, else with
 // every byte above ASCII written as \xNN, so no invalid text is written.
 std::string shown_path(const std::filesystem::path& file) {
-  const std::u8string bytes = file.u8string();
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (is_valid_utf8(text)) return std::string(text);
+  const std::string text = path_text(file);
+  if (is_valid_utf8(text)) return text;
   constexpr std::string_view kHex = "0123456789ABCDEF";
   std::string shown;
   for (const char c : text) {

@@ -52,8 +52,9 @@ std::optional<Image> decode_png(std::string_view bytes, std::string& error) {
   if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
                             &height, &channels) &&
       (width > static_cast<int>(kMaxPngSide) || height > static_cast<int>(kMaxPngSide))) {
-    error = "not a readable PNG (" + std::to_string(width) + "\u00D7" + std::to_string(height) + " pixels; at most " +
-            std::to_string(kMaxPngSide) + " wide and " + std::to_string(kMaxPngSide) + " high are read)";
+    error = "not a readable PNG (" + size_text(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)) +
+            " pixels; at most " + std::to_string(kMaxPngSide) + " wide and " + std::to_string(kMaxPngSide) +
+            " high are read)";
     return std::nullopt;
   }
   const std::unique_ptr<stbi_uc, decltype(&std::free)> pixels(
@@ -63,8 +64,8 @@ std::optional<Image> decode_png(std::string_view bytes, std::string& error) {
   if (!pixels) {
     const std::string reason = stbi_failure_reason();
     error = "not a readable PNG (" +
-            (reason == "outofmem" ? "it would take more memory than a picture of at most " + std::to_string(kMaxPngSide) +
-                                        "\u00D7" + std::to_string(kMaxPngSide) + " pixels needs, or memory ran out"
+            (reason == "outofmem" ? "it would take more memory than a picture of at most " +
+                                        size_text(kMaxPngSide, kMaxPngSide) + " pixels needs, or memory ran out"
                                   : reason) +
             ")";
     return std::nullopt;

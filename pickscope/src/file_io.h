@@ -59,7 +59,7 @@ class InputFile {
 // read-only file. A FIFO there is refused without waiting for a reader.
 std::error_code write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
-// The path as UTF-8 text, for diagnostics.
+// The path as UTF-8 text, for diagnostics and names written as UTF-8.
 std::string path_text(const std::filesystem::path& path);
 
 }  // namespace pickscope

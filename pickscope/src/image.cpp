@@ -33,4 +33,8 @@ Image crop(const Image& image, const Rect& requested) {
   return result;
 }
 
+std::string size_text(std::uint32_t width, std::uint32_t height) {
+  return std::to_string(width) + "\u00D7" + std::to_string(height);
+}
+
 }  // namespace pickscope

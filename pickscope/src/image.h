@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pickscope {
@@ -39,5 +40,8 @@ Rect intersect(const Rect& a, const Rect& b);
 
 // An independent copy of the image's pixels inside clamp_crop(requested).
 Image crop(const Image& image, const Rect& requested);
+
+// A size as messages write it: "1920×1080".
+std::string size_text(std::uint32_t width, std::uint32_t height);
 
 }  // namespace pickscope

@@ -17,10 +17,6 @@ Rect team_strip_rect(std::uint32_t bar_width, std::uint32_t bar_height, const Ba
   return clamp_crop(bar_width, bar_height, {team_x, 0, team_strip_width(layout), bar_height});
 }
 
-std::string size_text(std::uint32_t width, std::uint32_t height) {
-  return std::to_string(width) + "\u00D7" + std::to_string(height);
-}
-
 // The team strips only help a person see what was captured; losing them must
 // not stop the scan.
 void write_png_if_possible(const std::filesystem::path& path, const Image& image) {
@@ -68,11 +64,11 @@ std::array<Rect, kPortraitCount> portrait_rects(std::uint32_t bar_width, std::ui
 }
 
 void require_readable_portraits(const CapturedPixels& capture, const BarLayout& layout) {
-  // How far the cuts reach in a bar that bounds none of them.
+  // The cuts in a bar that bounds none of them, and how far they reach: a
+  // capture as wide bounds none either.
+  const auto cuts = portrait_rects(std::numeric_limits<std::uint32_t>::max(), layout.bar_height, layout, 0);
   std::uint32_t needed_width = 0;
-  for (const Rect& cut : portrait_rects(std::numeric_limits<std::uint32_t>::max(), layout.bar_height, layout, 0)) {
-    needed_width = std::max(needed_width, cut.x + cut.width);
-  }
+  for (const Rect& cut : cuts) needed_width = std::max(needed_width, cut.x + cut.width);
   if (capture.width < needed_width || capture.height < layout.bar_height) {
     throw FatalError("Capturing the window failed", "the capture is smaller than the layout needs (" +
                                                         size_text(capture.width, capture.height) + " < " +
@@ -81,7 +77,6 @@ void require_readable_portraits(const CapturedPixels& capture, const BarLayout& 
   // A cut that shows the window but holds pixels that could not be read
   // would be recognised as whatever hero fits a dark picture best.
   std::string unreadable;
-  const auto cuts = portrait_rects(capture.width, layout.bar_height, layout, 0);
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     const Rect shown = intersect(cuts[i], capture.client_area);
     if (!shown.empty() && intersect(shown, capture.read_area) != shown) {
