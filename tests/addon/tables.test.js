@@ -7,6 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { smallDraft } = require('./draft');
 const { addonNodeApi } = require('../lib/host-napi');
+const { tableAfter } = require('../lib/readme');
 
 const draftcore = require('../../draftcore');
 
@@ -32,10 +33,7 @@ test('factors are the engine\'s thirteen, in evaluation order, each with its sli
 });
 
 test('the README\'s table of the factors is the engine\'s', () => {
-  const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
-  const marker = readme.indexOf('<!-- factor-table:');
-  assert.ok(marker >= 0, 'the README marks its factor table');
-  const rows = readme.slice(marker).split('\n').slice(1).filter((line, i, all) => all.slice(0, i + 1).every((l) => l.startsWith('|')));
+  const rows = tableAfter('factor-table', 'factor table');
   const expected = ['| Order | Factor id | Label | Slider (index) | Gains or loses points |', '|---|---|---|---|---|',
     ...draftcore.factors.map((f) => `| ${f.order} | \`${f.id}\` | ${f.label} | \`${f.sliderKey}\` (${f.sliderIndex}) | ${f.summary} |`)];
   assert.deepEqual(rows, expected, `the README's table should read:\n${expected.join('\n')}`);

@@ -11,6 +11,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { nativeBuildProgram } = require('../../draftcore/locate');
+const { afterMarker } = require('../lib/readme');
 
 const root = path.join(__dirname, '..', '..');
 const example = path.join(root, 'examples', 'draft', 'draft.json');
@@ -147,10 +148,7 @@ test('an installed package without a binary for the running platform says which 
 
 // The README's quick start: the code block after its marker.
 function quickStart() {
-  const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
-  const marker = readme.indexOf('<!-- quick-start:');
-  assert.ok(marker >= 0, 'the README marks its quick start');
-  const block = /```js\n([\s\S]*?)```/.exec(readme.slice(marker));
+  const block = /```js\n([\s\S]*?)```/.exec(afterMarker('quick-start', 'quick start'));
   assert.ok(block, 'a js code block follows the marker');
   return block[1];
 }

@@ -15,6 +15,7 @@ const {
 } = require('../../draftcore/scanner');
 const { nativeBuildProgram } = require('../../draftcore/locate');
 const { scanTogether } = require('../lib/shared-folder');
+const { tableAfter } = require('../lib/readme');
 
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'draftcore-scanner-test-'));
 test.after(() => fs.rmSync(folder, { recursive: true, force: true }));
@@ -529,12 +530,7 @@ test('supportedSizes lists the rows of the scanner\'s layout table', () => {
 });
 
 test('the README\'s window and portrait sizes are the sizes a scan cuts', () => {
-  const readme = fs.readFileSync(path.join(__dirname, '..', '..', 'README.md'), 'utf8');
-  const marker = readme.indexOf('<!-- portrait-sizes:');
-  assert.ok(marker >= 0, 'the README marks its table of portrait sizes');
-  const lines = readme.slice(marker).split('\n').slice(1).map((line) => line.trim());
-  const table = lines.slice(0, lines.findIndex((line) => !line.startsWith('|')));
-  const rows = table.filter((line) => /^\| \d/.test(line));
+  const rows = tableAfter('portrait-sizes', 'table of portrait sizes').filter((line) => /^\| \d/.test(line));
   const documented = new Map(rows.flatMap((row) => {
     const cells = row.split('|').map((cell) => cell.trim()).filter(Boolean);
     return [[cells[0], cells[1]], [cells[2], cells[3]]];
